@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Regenerates every picture of the game from the SVG sources beside this script.
+# Needs rsvg-convert (librsvg2-bin) and ImageMagick; the build itself needs neither,
+# because the generated pictures are committed.
+set -euo pipefail
+art=$(cd "$(dirname "$0")" && pwd)
+top=$(dirname "$art")
+builtin="$top/screens/pictures"
+files="$top/picturefiles"
+convert=/usr/bin/convert
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+render() { rsvg-convert "$art/$1.svg" -o "$work/$1.png"; }
+for picture in background cardback icon perp miss; do render "$picture"; done
+
+"$convert" "$work/background.png" -background black -alpha remove -colors 256 "$builtin/background.gif"
+"$convert" "$work/icon.png" -background black -alpha remove -type TrueColor "$builtin/icon.ico"
+"$convert" "$work/cardback.png" -background black -alpha remove -quality 92 "$builtin/cardback.jpg"
+
+cp "$builtin/cardback.jpg" "$files/CrestofJustice.jpg"
+"$convert" "$work/perp.png" -background black -alpha remove -quality 92 "$files/Perp.jpg"
+"$convert" "$work/miss.png" -background black -alpha remove -quality 92 "$files/Zumbrel3.jpg"

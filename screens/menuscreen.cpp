@@ -1,0 +1,67 @@
+#include "screens/menuscreen.h"
+
+#include "screens/testscreen.h"
+#include "screens/twips.h"
+
+#include <QCloseEvent>
+#include <QPushButton>
+
+namespace {
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    // Enter presses the focused button, as Space does.
+    button->setAutoDefault(true);
+    return button;
+}
+
+}
+
+MenuScreen::MenuScreen(QWidget *parent)
+    : Backdrop(parent)
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("Justice Dept."));
+
+    Command1 = makeButton(this, "Command1", QStringLiteral("VLO Training"), Twips::rect(5160, 3960, 1695, 735));
+    Exit = makeButton(this, "Exit", QStringLiteral("Exit"), Twips::rect(5160, 5160, 1695, 735));
+    setTabOrder(Command1, Exit);
+    Command1->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this, &MenuScreen::openTraining);
+    connect(Exit, &QPushButton::clicked, this, &MenuScreen::exitRequested);
+
+    resize(Twips::toPixels(11880), Twips::toPixels(8595));
+    move(0, 0);
+}
+
+MenuScreen::~MenuScreen() = default;
+
+void MenuScreen::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    emit exitRequested();
+}
+
+void MenuScreen::openTraining()
+{
+    if (!m_testScreen) {
+        m_testScreen = std::make_unique<TestScreen>();
+        connect(m_testScreen.get(), &TestScreen::handedOver, this, &MenuScreen::comeBack);
+        connect(m_testScreen.get(), &TestScreen::exitRequested, this, &MenuScreen::exitRequested);
+        connect(m_testScreen.get(), &TestScreen::failed, this, &MenuScreen::failed);
+    }
+    m_testScreen->show();
+    m_testScreen->raise();
+    m_testScreen->activateWindow();
+}
+
+void MenuScreen::comeBack()
+{
+    show();
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "screens/backdrop.h"
+
+#include <memory>
+
+class QPushButton;
+class TestScreen;
+
+// The window the program opens on and comes back to after every test.
+class MenuScreen : public Backdrop
+{
+    Q_OBJECT
+
+public:
+    explicit MenuScreen(QWidget *parent = nullptr);
+    ~MenuScreen() override;
+
+    // The one test screen of the run, or null until the training button first opens it.
+    TestScreen *testScreen() const { return m_testScreen.get(); }
+
+signals:
+    void exitRequested();
+    void failed(const QString &message);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void openTraining();
+    void comeBack();
+
+    QPushButton *Command1 = nullptr;
+    QPushButton *Exit = nullptr;
+    // Its own top-level window, with no owner, so the menu screen keeps it by hand.
+    std::unique_ptr<TestScreen> m_testScreen;
+};

@@ -1,0 +1,326 @@
+#include "screens/testscreen.h"
+
+#include "screens/backdrop.h"
+#include "screens/card.h"
+#include "screens/fonts.h"
+#include "screens/picturefile.h"
+#include "screens/twips.h"
+#include "test/deal.h"
+#include "test/ratingtexts.h"
+#include "test/slotdraws.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHideEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+constexpr int redealDelayMs = 750;
+constexpr qreal ocrPointSize = 14.25;
+constexpr qreal winsPointSize = 12;
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, const QFont &font,
+                  const QColor &text)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setFont(font);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    palette.setColor(QPalette::WindowText, text);
+    label->setPalette(palette);
+    return label;
+}
+
+QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    // Enter presses the focused button, as Space does.
+    button->setAutoDefault(true);
+    return button;
+}
+
+QPoint slotPoint(int slot)
+{
+    const Deal::Position position = Deal::slotPositions[static_cast<std::size_t>(slot - 1)];
+    return Twips::point(position.left, position.top);
+}
+
+Card *makeCard(QWidget *parent, const char *name, const QPoint &position, const QPixmap &faceDown)
+{
+    auto *card = new Card(parent);
+    card->setObjectName(QLatin1String(name));
+    card->move(position);
+    card->setPicture(faceDown);
+    return card;
+}
+
+}
+
+TestScreen::TestScreen(QWidget *parent)
+    : QMainWindow(parent)
+    , m_slotDraws(std::make_unique<ClockSeededDraws>())
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Vlo Test"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.ico")));
+    buildMenu();
+
+    auto *area = new Backdrop(this);
+    setCentralWidget(area);
+
+    const QFont ocr = Fonts::bold(Fonts::ocrFamily, ocrPointSize);
+    const QColor yellow(255, 255, 0);
+
+    // Created bottom first: the labels lie beneath the cards, the instructions over them and
+    // the buttons over everything.
+    Percent = makeLabel(area, "Percent", Twips::rect(3000, 360, 6975, 495), ocr, yellow);
+    // White on the window-frame colour, which is black on every standard colour scheme.
+    Wins = makeLabel(area, "Wins", Twips::rect(3600, 5400, 4215, 2415),
+                     Fonts::bold(Fonts::labelFamily, winsPointSize), Qt::white);
+
+    const QPixmap faceDown(QStringLiteral(":/pictures/cardback.jpg"));
+    Queen = makeCard(area, "Queen", slotPoint(1), faceDown);
+    Joker1 = makeCard(area, "Joker1", slotPoint(2), faceDown);
+    Joker2 = makeCard(area, "Joker2", slotPoint(3), faceDown);
+
+    buildInstructions(area);
+
+    Starttestbutton = makeButton(area, "Starttestbutton", QStringLiteral("StartTest"),
+                                 Twips::rect(4920, 6600, 2055, 495));
+    Starttestbutton->setFont(ocr);
+    Restart = makeButton(area, "Restart", QStringLiteral("Restart"), Twips::rect(2760, 6960, 1575, 495));
+    Exitprog = makeButton(area, "Exitprog", QStringLiteral("Exit"), Twips::rect(7920, 6960, 1575, 495));
+    setTabOrder(Starttestbutton, Restart);
+    setTabOrder(Restart, Exitprog);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(redealDelayMs);
+    Timer1->start();
+
+    connect(Starttestbutton, &QPushButton::clicked, this, &TestScreen::startTest);
+    connect(Restart, &QPushButton::clicked, this, &TestScreen::reset);
+    connect(Exitprog, &QPushButton::clicked, this, &TestScreen::exitRequested);
+    connect(Queen, &Card::clicked, this, &TestScreen::chooseQueen);
+    connect(Joker1, &Card::clicked, this, [this] { chooseJoker(Joker1); });
+    connect(Joker2, &Card::clicked, this, [this] { chooseJoker(Joker2); });
+    connect(Timer1, &QTimer::timeout, this, &TestScreen::dealAfterDelay);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
+        if (focus && focus != windowHandle() && focus->type() != Qt::Popup)
+            m_isProgramsActiveWindow = false;
+    });
+
+    resize(Twips::toPixels(11880), Twips::toPixels(8310) + menuBar()->sizeHint().height());
+    move(0, 0);
+}
+
+TestScreen::~TestScreen() = default;
+
+void TestScreen::setSlotDraws(std::unique_ptr<SlotDraws> draws)
+{
+    m_slotDraws = std::move(draws);
+}
+
+void TestScreen::buildMenu()
+{
+    QMenu *mnuHelp = menuBar()->addMenu(QStringLiteral("Help"));
+    mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
+    QAction *mnuAbout = mnuHelp->addAction(QStringLiteral("About"));
+    mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
+}
+
+void TestScreen::buildInstructions(QWidget *area)
+{
+    Frame1 = new QGroupBox(QStringLiteral("Frame1"), area);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setGeometry(Twips::rect(1560, 2400, 7695, 4215));
+
+    struct Line
+    {
+        int top;
+        int height;
+        const char *name;
+        const char *text;
+    };
+    static constexpr Line lines[] = {
+        {0, 735, "vlotesttext1", "Jusice Department. VLO Test."},
+        {720, 495, "vlotesttext2", "Your VLO abilities will now be tested."},
+        {1200, 495, "vlotesttext3", "Locate the Perp as many times as possible."},
+        {1680, 495, "vlotesttext4", "You have 20 chances to locate the Perp."},
+        {2160, 495, "vlotestText7", "The Perp might move after each attempt to"},
+        {2640, 495, "vlotesttext8", "locate him."},
+        {3120, 495, "vlotesttext5", "At the end of the test, you will be given"},
+        {3600, 1095, "vlotesttext6", "your VLO rating."},
+    };
+    const QFont ocr = Fonts::bold(Fonts::ocrFamily, ocrPointSize);
+    // Each line lies over the one above by a pixel; created top first, each covers that overlap.
+    for (const Line &line : lines) {
+        QLabel *label = makeLabel(Frame1, line.name, Twips::rect(0, line.top, 7695, line.height), ocr,
+                                  QColor(255, 255, 0));
+        label->setText(QLatin1String(line.text));
+    }
+}
+
+bool TestScreen::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && !m_isProgramsActiveWindow) {
+        m_isProgramsActiveWindow = true;
+        reset();
+    }
+    return QMainWindow::event(event);
+}
+
+void TestScreen::hideEvent(QHideEvent *event)
+{
+    // Minimizing is the window system's doing and leaves the test as it is; the program
+    // hiding the window ends the test, and showing it again starts a new one.
+    if (!event->spontaneous())
+        m_isProgramsActiveWindow = false;
+    QMainWindow::hideEvent(event);
+}
+
+void TestScreen::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    emit handedOver();
+}
+
+void TestScreen::reset()
+{
+    Exitprog->hide();
+    Restart->hide();
+    Wins->hide();
+    Percent->hide();
+    Frame1->show();
+    Timer1->stop();
+    Starttestbutton->show();
+    m_record.reset();
+}
+
+void TestScreen::startTest()
+{
+    Frame1->hide();
+    Starttestbutton->hide();
+}
+
+void TestScreen::chooseQueen()
+{
+    if (!counted(m_record.countChoice()))
+        return;
+    Percent->show();
+    if (!showPicture(Queen, PictureFile::find))
+        return;
+    if (!winnings())
+        return;
+    CheckProgress();
+    Timer1->start();
+}
+
+void TestScreen::chooseJoker(Card *joker)
+{
+    if (!counted(m_record.countChoice()))
+        return;
+    Wins->show();
+    Percent->show();
+    if (!showPicture(joker, PictureFile::miss))
+        return;
+    Wins->setText(RatingTexts::missText(m_record));
+    CheckProgress();
+    Timer1->start();
+    Percentage();
+}
+
+bool TestScreen::winnings()
+{
+    if (!counted(m_record.countFind()))
+        return false;
+    Wins->setText(RatingTexts::scoreText(m_record));
+    Wins->show();
+    Percentage();
+    return true;
+}
+
+void TestScreen::Percentage()
+{
+    Percent->show();
+    Percent->setText(RatingTexts::currentRatingText(m_record, QLocale()));
+}
+
+void TestScreen::CheckProgress()
+{
+    if (m_record.Turns == TestRecord::turnsPerTest) {
+        Wins->setText(RatingTexts::finalRatingText(m_record, QLocale()));
+        Exitprog->show();
+        Restart->show();
+    } else if (m_record.Turns > TestRecord::turnsPerTest) {
+        hide();
+        emit handedOver();
+    }
+}
+
+void TestScreen::dealAfterDelay()
+{
+    Timer1->stop();
+    Shuffle();
+}
+
+void TestScreen::Shuffle()
+{
+    for (Card *card : cards()) {
+        if (!showPicture(card, PictureFile::faceDown))
+            return;
+    }
+    m_slotDraws->reseed();
+    const Deal::Slots drawn = Deal::drawSlots(*m_slotDraws, [] { QCoreApplication::processEvents(); });
+    const auto dealt = cards();
+    for (std::size_t i = 0; i < dealt.size(); ++i) {
+        const int slot = drawn[i];
+        dealt[i]->setTag(QString::number(slot));
+        if (slot >= 1 && slot <= Deal::slotCount)
+            dealt[i]->move(slotPoint(slot));
+    }
+}
+
+bool TestScreen::showPicture(Card *card, QLatin1String fileName)
+{
+    const PictureFile::Loaded loaded = PictureFile::load(PictureFile::inProgramFolder(fileName));
+    if (!loaded.error.isEmpty()) {
+        fail(loaded.error);
+        return false;
+    }
+    card->setPicture(loaded.picture);
+    return true;
+}
+
+bool TestScreen::counted(bool countedWithinRange)
+{
+    if (!countedWithinRange)
+        fail(tr("The score of the test overflowed."));
+    return countedWithinRange;
+}
+
+void TestScreen::fail(const QString &message)
+{
+    // Nothing of the test may go on while the failure is reported.
+    Timer1->stop();
+    emit failed(message);
+}
+
+std::array<Card *, 3> TestScreen::cards() const
+{
+    return {Queen, Joker1, Joker2};
+}

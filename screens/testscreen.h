@@ -1,0 +1,80 @@
+#pragma once
+
+#include "test/testrecord.h"
+
+#include <QLatin1String>
+#include <QMainWindow>
+
+#include <array>
+#include <memory>
+
+class Card;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+class SlotDraws;
+
+// The window in which the player takes the test: three cards in a row, twenty turns.
+// Every time it becomes the program's active window, the test starts again.
+class TestScreen : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit TestScreen(QWidget *parent = nullptr);
+    ~TestScreen() override;
+
+    const TestRecord &record() const { return m_record; }
+
+    // Replaces where the deal takes its random numbers from.
+    void setSlotDraws(std::unique_ptr<SlotDraws> draws);
+
+signals:
+    // The test screen has hidden itself and hands the player back to the menu screen.
+    void handedOver();
+    void exitRequested();
+    // A picture file could not be loaded, or a counter overflowed; the message names it.
+    void failed(const QString &message);
+
+protected:
+    bool event(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildMenu();
+    void buildInstructions(QWidget *area);
+
+    void reset();
+    void startTest();
+    void chooseQueen();
+    void chooseJoker(Card *joker);
+    [[nodiscard]] bool winnings();
+    void Percentage();
+    void CheckProgress();
+    void Shuffle();
+    void dealAfterDelay();
+
+    [[nodiscard]] bool showPicture(Card *card, QLatin1String fileName);
+    [[nodiscard]] bool counted(bool countedWithinRange);
+    void fail(const QString &message);
+    std::array<Card *, 3> cards() const;
+
+    TestRecord m_record;
+    std::unique_ptr<SlotDraws> m_slotDraws;
+    // Whether this window was the last of the program's own windows to be active; coming
+    // back to it from another application is not a new activation.
+    bool m_isProgramsActiveWindow = false;
+
+    QLabel *Percent = nullptr;
+    QLabel *Wins = nullptr;
+    Card *Queen = nullptr;
+    Card *Joker1 = nullptr;
+    Card *Joker2 = nullptr;
+    QGroupBox *Frame1 = nullptr;
+    QPushButton *Starttestbutton = nullptr;
+    QPushButton *Restart = nullptr;
+    QPushButton *Exitprog = nullptr;
+    QTimer *Timer1 = nullptr;
+};
