@@ -1,0 +1,139 @@
+# Drives the real game in a virtual X server with a window manager, as a player would.
+# Source it, then: xsession_start; xsession_launch GAME; ...; xsession_stop.
+
+XSESSION_GAME_PID=
+XSESSION_LOG=
+
+xsession_start() {
+    local number=90
+    while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
+        number=$((number + 1))
+    done
+    export DISPLAY=":$number"
+    XSESSION_DIR=$(mktemp -d)
+    Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$XSESSION_DIR/xvfb.log" 2>&1 &
+    XSESSION_XVFB_PID=$!
+    local tries=0
+    until xdpyinfo >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ]; then
+            echo "Xvfb did not start on $DISPLAY" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+    openbox >"$XSESSION_DIR/openbox.log" 2>&1 &
+    XSESSION_WM_PID=$!
+    tries=0
+    until wmctrl -m >/dev/null 2>&1; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ]; then
+            echo "openbox did not start on $DISPLAY" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+xsession_stop() {
+    [ -n "$XSESSION_GAME_PID" ] && kill "$XSESSION_GAME_PID" 2>/dev/null
+    [ -n "${XSESSION_WM_PID:-}" ] && kill "$XSESSION_WM_PID" 2>/dev/null
+    [ -n "${XSESSION_XVFB_PID:-}" ] && kill "$XSESSION_XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    [ -n "${XSESSION_DIR:-}" ] && rm -rf "$XSESSION_DIR"
+    return 0
+}
+
+# Starts the game in the background; its standard error goes to $XSESSION_LOG.
+xsession_launch() {
+    XSESSION_LOG="$XSESSION_DIR/game.log"
+    "$@" >"$XSESSION_LOG" 2>&1 &
+    XSESSION_GAME_PID=$!
+}
+
+# Prints the id of the visible window with exactly this title, waiting up to 10 seconds.
+xsession_wait_window() {
+    local title=$1 tries=0 id
+    while :; do
+        id=$(xdotool search --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | head -n 1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ]; then
+            echo "no window \"$title\" appeared" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+xsession_is_viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+xsession_wait_hidden() {
+    local tries=0
+    while xsession_is_viewable "$1"; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ]; then
+            echo "window $1 stayed on screen" >&2
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+# Waits up to 10 seconds for the game to end and prints its exit status.
+xsession_wait_exit() {
+    local tries=0
+    while kill -0 "$XSESSION_GAME_PID" 2>/dev/null; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ]; then
+            echo "the game did not end" >&2
+            echo 124
+            return 0
+        fi
+        sleep 0.1
+    done
+    local status=0
+    wait "$XSESSION_GAME_PID" || status=$?
+    XSESSION_GAME_PID=
+    echo "$status"
+}
+
+# The centre of a control, in pixels from the top-left corner of the window's inner area.
+xsession_control_centre() {
+    case "$1" in
+        Command1) echo "400 288" ;;
+        Exit) echo "400 368" ;;
+        Starttestbutton) echo "396 456" ;;
+        Restart) echo "236 480" ;;
+        Exitprog) echo "580 480" ;;
+        slot1) echo "229 249" ;;
+        slot2) echo "389 249" ;;
+        slot3) echo "549 249" ;;
+        *)
+            echo "unknown control $1" >&2
+            return 1
+            ;;
+    esac
+}
+
+# Clicks a control of a window. The test screen's menu bar lies above its inner area, which
+# is 554 pixels high.
+xsession_click() {
+    local window=$1 control=$2 x y offset=0
+    read -r x y < <(xsession_control_centre "$control")
+    if [ "$(xdotool getwindowname "$window")" = "Vlo Test" ]; then
+        local height
+        height=$(xwininfo -id "$window" | awk '/Height:/ { print $2 }')
+        offset=$((height - 554))
+    fi
+    xdotool mousemove --window "$window" "$x" $((y + offset)) click 1
+}
+
+xsession_screenshot() {
+    import -window root "$1"
+}
