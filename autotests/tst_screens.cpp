@@ -1,0 +1,372 @@
+#include "screens/card.h"
+#include "screens/fonts.h"
+#include "screens/menuscreen.h"
+#include "screens/testscreen.h"
+#include "screens/twips.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+class TestScreens : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startsOnTheMenuScreenAlone();
+    void laysOutTheMenuScreen_data();
+    void laysOutTheMenuScreen();
+    void movesFocusOnTheMenuScreenWithTab();
+    void opensTheTestScreenFromTheKeyboard_data();
+    void opensTheTestScreenFromTheKeyboard();
+    void keepsOneTestScreenForTheRun();
+    void laysOutTheTestScreenWindow();
+    void laysOutTheTestScreen_data();
+    void laysOutTheTestScreen();
+    void keepsEveryInstructionLineOnOneLine();
+    void stacksInstructionsOverCardsAndButtonsOverAll();
+    void createsTheRedealTimerArmed();
+    void drawsTheBackgroundUnscaled();
+    void endsThroughEitherExitOrTheMenuScreensCloseControl();
+    void closingTheTestScreenGoesBackToTheMenu();
+
+private:
+    TestScreen *openTestScreen();
+
+    std::unique_ptr<MenuScreen> m_menu;
+};
+
+namespace {
+
+template<typename T = QWidget>
+T *child(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("no control %s", name);
+    return found;
+}
+
+QString textOf(QWidget *widget)
+{
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        return button->text();
+    if (auto *frame = qobject_cast<QGroupBox *>(widget))
+        return frame->title();
+    return {};
+}
+
+}
+
+void TestScreens::initTestCase()
+{
+    Fonts::installSubstitutes();
+}
+
+void TestScreens::init()
+{
+    m_menu = std::make_unique<MenuScreen>();
+    m_menu->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
+}
+
+void TestScreens::cleanup()
+{
+    m_menu.reset();
+}
+
+TestScreen *TestScreens::openTestScreen()
+{
+    QTest::mouseClick(child(m_menu.get(), "Command1"), Qt::LeftButton);
+    TestScreen *screen = m_menu->testScreen();
+    if (screen && !QTest::qWaitForWindowActive(screen))
+        qWarning("the test screen did not become active");
+    return screen;
+}
+
+void TestScreens::startsOnTheMenuScreenAlone()
+{
+    QCOMPARE(m_menu->testScreen(), nullptr);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    int shown = 0;
+    for (QWidget *window : windows)
+        shown += window->isVisible() ? 1 : 0;
+    QCOMPARE(shown, 1);
+    QCOMPARE(QApplication::activeWindow(), m_menu.get());
+    QCOMPARE(m_menu->objectName(), QStringLiteral("Form3"));
+    QCOMPARE(m_menu->windowTitle(), QStringLiteral("Justice Dept."));
+    QCOMPARE(m_menu->size(), QSize(792, 573));
+    QCOMPARE(m_menu->frameGeometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(QApplication::focusWidget(), child(m_menu.get(), "Command1"));
+}
+
+void TestScreens::laysOutTheMenuScreen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("training") << "Command1" << Twips::rect(5160, 3960, 1695, 735) << "VLO Training";
+    QTest::newRow("exit") << "Exit" << Twips::rect(5160, 5160, 1695, 735) << "Exit";
+}
+
+void TestScreens::laysOutTheMenuScreen()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+
+    auto *button = child<QPushButton>(m_menu.get(), qPrintable(name));
+    QCOMPARE(button->geometry(), geometry);
+    QCOMPARE(button->text(), text);
+    QVERIFY(button->isVisible());
+    QVERIFY(button->isEnabled());
+    QCOMPARE(button->font(), QApplication::font());
+}
+
+void TestScreens::movesFocusOnTheMenuScreenWithTab()
+{
+    QWidget *training = child(m_menu.get(), "Command1");
+    QWidget *exit = child(m_menu.get(), "Exit");
+    QTest::keyClick(m_menu.get(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), exit);
+    QTest::keyClick(m_menu.get(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), training);
+
+    // Enter presses the focused button; neither is the window's default.
+    QSignalSpy exits(m_menu.get(), &MenuScreen::exitRequested);
+    QTest::keyClick(m_menu.get(), Qt::Key_Tab);
+    QTest::keyClick(exit, Qt::Key_Return);
+    QCOMPARE(exits.size(), 1);
+    QCOMPARE(m_menu->testScreen(), nullptr);
+}
+
+void TestScreens::opensTheTestScreenFromTheKeyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("enter") << int(Qt::Key_Return);
+    QTest::newRow("space") << int(Qt::Key_Space);
+}
+
+void TestScreens::opensTheTestScreenFromTheKeyboard()
+{
+    QFETCH(int, key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QVERIFY(m_menu->testScreen());
+    QVERIFY(QTest::qWaitForWindowActive(m_menu->testScreen()));
+    QVERIFY(m_menu->isVisible());
+}
+
+void TestScreens::keepsOneTestScreenForTheRun()
+{
+    TestScreen *first = openTestScreen();
+    QVERIFY(first);
+    m_menu->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
+    QCOMPARE(openTestScreen(), first);
+    QCOMPARE(m_menu->findChildren<TestScreen *>().size(), 0);
+    int testScreens = 0;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows)
+        testScreens += qobject_cast<TestScreen *>(window) ? 1 : 0;
+    QCOMPARE(testScreens, 1);
+    QVERIFY(m_menu->isVisible());
+}
+
+void TestScreens::laysOutTheTestScreenWindow()
+{
+    TestScreen *screen = openTestScreen();
+    QCOMPARE(screen->objectName(), QStringLiteral("Form1"));
+    QCOMPARE(screen->windowTitle(), QStringLiteral("Vlo Test"));
+    QCOMPARE(screen->centralWidget()->size(), QSize(792, 554));
+    QCOMPARE(screen->frameGeometry().topLeft(), QPoint(0, 0));
+    QCOMPARE(screen->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
+    QVERIFY(screen->parent() == nullptr);
+
+    auto *help = child<QMenu>(screen, "mnuHelp");
+    QCOMPARE(help->title(), QStringLiteral("Help"));
+    QCOMPARE(screen->menuBar()->actions(), QList<QAction *>{help->menuAction()});
+    QCOMPARE(help->actions().size(), 1);
+    QCOMPARE(help->actions().first()->objectName(), QStringLiteral("mnuAbout"));
+    QCOMPARE(help->actions().first()->text(), QStringLiteral("About"));
+}
+
+void TestScreens::laysOutTheTestScreen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("font");
+
+    const QString ocr = Fonts::ocrFamily;
+    const QString none;
+    // Positions of the controls on the window; the instruction lines lie inside Frame1.
+    QTest::newRow("Percent") << "Percent" << Twips::rect(3000, 360, 6975, 495) << "" << false << ocr;
+    QTest::newRow("Frame1") << "Frame1" << Twips::rect(1560, 2400, 7695, 4215) << "Frame1" << true << none;
+    QTest::newRow("Queen") << "Queen" << Twips::rect(2640, 2640, 1605, 2190) << "" << true << none;
+    QTest::newRow("Joker1") << "Joker1" << Twips::rect(5040, 2640, 1605, 2190) << "" << true << none;
+    QTest::newRow("Joker2") << "Joker2" << Twips::rect(7440, 2640, 1605, 2190) << "" << true << none;
+    QTest::newRow("Wins") << "Wins" << Twips::rect(3600, 5400, 4215, 2415) << "" << false
+                          << QString(Fonts::labelFamily);
+    QTest::newRow("Starttestbutton") << "Starttestbutton" << Twips::rect(4920, 6600, 2055, 495) << "StartTest"
+                                     << true << ocr;
+    QTest::newRow("Restart") << "Restart" << Twips::rect(2760, 6960, 1575, 495) << "Restart" << false << none;
+    QTest::newRow("Exitprog") << "Exitprog" << Twips::rect(7920, 6960, 1575, 495) << "Exit" << false << none;
+
+    QTest::newRow("vlotesttext1") << "vlotesttext1" << Twips::rect(0, 0, 7695, 735)
+                                  << "Jusice Department. VLO Test." << true << ocr;
+    QTest::newRow("vlotesttext2") << "vlotesttext2" << Twips::rect(0, 720, 7695, 495)
+                                  << "Your VLO abilities will now be tested." << true << ocr;
+    QTest::newRow("vlotesttext3") << "vlotesttext3" << Twips::rect(0, 1200, 7695, 495)
+                                  << "Locate the Perp as many times as possible." << true << ocr;
+    QTest::newRow("vlotesttext4") << "vlotesttext4" << Twips::rect(0, 1680, 7695, 495)
+                                  << "You have 20 chances to locate the Perp." << true << ocr;
+    QTest::newRow("vlotestText7") << "vlotestText7" << Twips::rect(0, 2160, 7695, 495)
+                                  << "The Perp might move after each attempt to" << true << ocr;
+    QTest::newRow("vlotesttext8") << "vlotesttext8" << Twips::rect(0, 2640, 7695, 495) << "locate him." << true
+                                  << ocr;
+    QTest::newRow("vlotesttext5") << "vlotesttext5" << Twips::rect(0, 3120, 7695, 495)
+                                  << "At the end of the test, you will be given" << true << ocr;
+    QTest::newRow("vlotesttext6") << "vlotesttext6" << Twips::rect(0, 3600, 7695, 1095) << "your VLO rating."
+                                  << true << ocr;
+}
+
+void TestScreens::laysOutTheTestScreen()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(bool, shown);
+    QFETCH(QString, font);
+
+    TestScreen *screen = openTestScreen();
+    QWidget *control = child(screen, qPrintable(name));
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(textOf(control), text);
+    QCOMPARE(control->isVisible(), shown);
+    QVERIFY(control->isEnabled());
+    if (font.isEmpty()) {
+        QCOMPARE(control->font(), QApplication::font());
+    } else {
+        QCOMPARE(control->font().family(), font);
+        QVERIFY(control->font().bold());
+    }
+    if (auto *card = qobject_cast<Card *>(control)) {
+        QCOMPARE(card->tag(), QString());
+        QCOMPARE(card->pixmap().size(), QSize(107, 146));
+    }
+}
+
+void TestScreens::keepsEveryInstructionLineOnOneLine()
+{
+    TestScreen *screen = openTestScreen();
+    const QList<QLabel *> lines = child(screen, "Frame1")->findChildren<QLabel *>();
+    QCOMPARE(lines.size(), 8);
+    for (QLabel *line : lines) {
+        QCOMPARE(line->font().pointSizeF(), 14.25);
+        QCOMPARE(QFontInfo(line->font()).family(), QStringLiteral("OCRACondensed"));
+        QVERIFY2(QFontMetrics(line->font()).horizontalAdvance(line->text()) <= line->width(),
+                 qPrintable(line->text()));
+    }
+}
+
+void TestScreens::stacksInstructionsOverCardsAndButtonsOverAll()
+{
+    TestScreen *screen = openTestScreen();
+    QWidget *area = screen->centralWidget();
+    QWidget *frame = child(screen, "Frame1");
+    const QPoint overQueen = child(screen, "Queen")->geometry().center();
+    QVERIFY(frame->isAncestorOf(area->childAt(overQueen)));
+    QCOMPARE(area->childAt(Twips::point(4930, 6605)), child(screen, "Starttestbutton"));
+
+    QTest::mouseClick(child(screen, "Starttestbutton"), Qt::LeftButton);
+    QVERIFY(!frame->isVisible());
+    QCOMPARE(area->childAt(overQueen), child(screen, "Queen"));
+
+    // Where Restart and Wins overlap, Restart lies on top.
+    child(screen, "Wins")->show();
+    child(screen, "Restart")->show();
+    QCOMPARE(area->childAt(Twips::point(3700, 7000)), child(screen, "Restart"));
+
+    const QList<QWidget *> focusOrder{child(screen, "Starttestbutton"), child(screen, "Restart"),
+                                      child(screen, "Exitprog")};
+    for (qsizetype i = 0; i + 1 < focusOrder.size(); ++i)
+        QCOMPARE(focusOrder[i]->nextInFocusChain(), focusOrder[i + 1]);
+    for (const char *card : {"Queen", "Joker1", "Joker2"})
+        QCOMPARE(child(screen, card)->focusPolicy(), Qt::NoFocus);
+}
+
+void TestScreens::createsTheRedealTimerArmed()
+{
+    TestScreen screen;
+    auto *timer = child<QTimer>(&screen, "Timer1");
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 750);
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowActive(&screen));
+    QVERIFY(!timer->isActive());
+}
+
+void TestScreens::drawsTheBackgroundUnscaled()
+{
+    const QColor black(0, 0, 0);
+    QImage picture = m_menu->grab().toImage();
+    QCOMPARE(picture.size(), QSize(792, 573));
+    QCOMPARE(picture.pixelColor(200, 300), black);
+    const QColor frameLine = picture.pixelColor(33, 300);
+    QVERIFY2(frameLine.red() > 200 && frameLine.green() > 180 && frameLine.blue() < 80,
+             qPrintable(frameLine.name()));
+
+    QWidget *training = child(m_menu.get(), "Command1");
+    const QRect trainingPlace = training->geometry();
+    m_menu->resize(1000, 800);
+    QTRY_COMPARE(m_menu->size(), QSize(1000, 800));
+    picture = m_menu->grab().toImage();
+    QCOMPARE(picture.pixelColor(33, 300), frameLine);
+    QCOMPARE(picture.pixelColor(900, 700), black);
+    QCOMPARE(picture.pixelColor(790, 300), black);
+    QCOMPARE(training->geometry(), trainingPlace);
+}
+
+void TestScreens::endsThroughEitherExitOrTheMenuScreensCloseControl()
+{
+    QSignalSpy exits(m_menu.get(), &MenuScreen::exitRequested);
+    QTest::mouseClick(child(m_menu.get(), "Exit"), Qt::LeftButton);
+    QCOMPARE(exits.size(), 1);
+
+    TestScreen *screen = openTestScreen();
+    m_menu->close();
+    QCOMPARE(exits.size(), 2);
+    QVERIFY(m_menu->isVisible());
+
+    child<QPushButton>(screen, "Exitprog")->click();
+    QCOMPARE(exits.size(), 3);
+}
+
+void TestScreens::closingTheTestScreenGoesBackToTheMenu()
+{
+    TestScreen *screen = openTestScreen();
+    QVERIFY(screen->close());
+    QVERIFY(!screen->isVisible());
+    QVERIFY(m_menu->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
+}
+
+QTEST_MAIN(TestScreens)
+#include "tst_screens.moc"
