@@ -11,6 +11,7 @@ xsession_start() {
     done
     export DISPLAY=":$number"
     XSESSION_DIR=$(mktemp -d)
+    export XDG_RUNTIME_DIR="$XSESSION_DIR"
     Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$XSESSION_DIR/xvfb.log" 2>&1 &
     XSESSION_XVFB_PID=$!
     local tries=0
@@ -134,6 +135,79 @@ xsession_click() {
     xdotool mousemove --window "$window" "$x" $((y + offset)) click 1
 }
 
+# The top-left corner "x y" of a window's frame, as the window manager drew it.
+xsession_frame_corner() {
+    local left top extents
+    left=$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ { print $4 }')
+    top=$(xwininfo -id "$1" | awk '/Absolute upper-left Y:/ { print $4 }')
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+    read -r frame_left _ frame_top _ <<<"$extents"
+    echo "$((left - frame_left)) $((top - frame_top))"
+}
+
 xsession_screenshot() {
     import -window root "$1"
+}
+
+# The colour "r g b" of a pixel of a window's inner area, from a fresh screenshot.
+xsession_colour() {
+    local window=$1 x=$2 y=$3 left top offset=0
+    left=$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ { print $4 }')
+    top=$(xwininfo -id "$window" | awk '/Absolute upper-left Y:/ { print $4 }')
+    if [ "$(xdotool getwindowname "$window")" = "Vlo Test" ]; then
+        offset=$(($(xwininfo -id "$window" | awk '/Height:/ { print $2 }') - 554))
+    fi
+    import -window root -crop "1x1+$((left + x))+$((top + offset + y))" -depth 8 txt:- |
+        sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+}
+
+# Light, dark or one of the card faces' colours, for a pixel of a window's inner area.
+xsession_looks() {
+    local r g b
+    read -r r g b < <(xsession_colour "$@")
+    if [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ]; then
+        echo light
+    elif [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -lt 100 ]; then
+        echo yellow
+    elif [ "$r" -gt 180 ] && [ "$g" -gt 170 ] && [ "$b" -gt 150 ]; then
+        echo beige
+    elif [ "$b" -gt 70 ] && [ "$r" -lt 70 ]; then
+        echo blue
+    elif [ "$r" -lt 40 ] && [ "$g" -lt 40 ] && [ "$b" -lt 40 ]; then
+        echo dark
+    else
+        echo "other($r,$g,$b)"
+    fi
+}
+
+# What the card in a slot shows: find, miss or facedown.
+xsession_card_face() {
+    local window=$1 slot=$2
+    case "$(xsession_looks "$window" $((176 + 160 * (slot - 1) + 12)) 190)" in
+        beige) echo find ;;
+        blue) echo miss ;;
+        dark) echo facedown ;;
+        *) echo unknown ;;
+    esac
+}
+
+# The instruction panel covers the cards, or the cards are uncovered.
+xsession_panel() {
+    case "$(xsession_looks "$1" 177 250)" in
+        light) echo cards ;;
+        dark | yellow) echo instructions ;;
+        *) echo unknown ;;
+    esac
+}
+
+xsession_fail() {
+    echo "FAIL: $*" >&2
+    [ -n "${XSESSION_LOG:-}" ] && [ -s "$XSESSION_LOG" ] && sed 's/^/  game: /' "$XSESSION_LOG" >&2
+    exit 1
+}
+
+xsession_expect() {
+    local what=$1 actual=$2 expected=$3
+    [ "$actual" = "$expected" ] || xsession_fail "$what: expected $expected, got $actual"
+    echo "ok: $what is $expected"
 }
