@@ -101,6 +101,15 @@ xsession_is_viewable "$menu" || xsession_fail "the menu screen is gone"
 sleep 0.3
 xsession_screenshot "$shots/6-menu-again.png"
 
+# The same test screen comes back, with a new test.
+xsession_click "$menu" Command1
+again=$(xsession_wait_window "Vlo Test") || xsession_fail "no test screen the second time"
+xsession_expect "the test screen's window" "$again" "$screen"
+sleep 0.3
+xsession_expect "test screen on coming back" "$(xsession_panel "$screen")" instructions
+xdotool windowactivate --sync "$menu"
+sleep 0.3
+
 xsession_click "$menu" Exit
 xsession_expect "exit status" "$(xsession_wait_exit)" 0
 xsession_expect "windows left" "$(xdotool search --name '^(Vlo Test|Justice Dept\.)$' 2>/dev/null | wc -l)" 0

@@ -1,0 +1,220 @@
+#include "drivers.h"
+
+#include "screens/fonts.h"
+#include "screens/menuscreen.h"
+#include "screens/twips.h"
+#include "test/ratingtexts.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+constexpr int steps = 10000;
+
+// Real random deals; at some draws it also queues a click, which the deal's yield then handles.
+class YieldingDraws final : public SlotDraws
+{
+public:
+    void reseed() override
+    {
+        ++dealt;
+        m_draws.reseed();
+    }
+
+    float next() override
+    {
+        if (onDraw)
+            onDraw();
+        return m_draws.next();
+    }
+
+    int dealt = 0;
+    std::function<void()> onDraw;
+
+private:
+    ClockSeededDraws m_draws;
+};
+
+}
+
+class TestSoak : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void keepsItsStateWholeUnderRandomEvents();
+
+private:
+    void clickAt(const QPoint &point);
+    void activate(QWidget *window);
+    void randomEvent();
+    void checkState(int step);
+
+    std::mt19937 m_random;
+    std::unique_ptr<MenuScreen> m_menu;
+    TestScreen *m_screen = nullptr;
+    YieldingDraws *m_draws = nullptr;
+    std::vector<QPoint> m_targets;
+    int m_clicksDuringDeals = 0;
+    int m_finals = 0;
+    int m_handOvers = 0;
+};
+
+void TestSoak::initTestCase()
+{
+    Fonts::installSubstitutes();
+    const auto seed = std::random_device{}();
+    qInfo("seed %u", seed);
+    m_random.seed(seed);
+
+    m_menu = std::make_unique<MenuScreen>();
+    m_menu->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
+    QTest::mouseClick(m_menu->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    m_screen = m_menu->testScreen();
+    QVERIFY(QTest::qWaitForWindowActive(m_screen));
+    auto draws = std::make_unique<YieldingDraws>();
+    m_draws = draws.get();
+    m_screen->setSlotDraws(std::move(draws));
+
+    for (const auto &slot : Deal::slotPositions)
+        m_targets.push_back(Twips::point(slot.left, slot.top) + QPoint(53, 73));
+    for (const char *button : {"Starttestbutton", "Restart", "Exitprog"})
+        m_targets.push_back(m_screen->findChild<QWidget *>(QLatin1String(button))->geometry().center());
+}
+
+void TestSoak::activate(QWidget *window)
+{
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qWarning("window did not become active");
+}
+
+// A click on whatever lies at that point of the test screen, as the window system would
+// deliver it: nothing while the window is hidden, and the window activated first.
+void TestSoak::clickAt(const QPoint &point)
+{
+    if (!m_screen->isVisible())
+        return;
+    if (QApplication::activeWindow() != m_screen)
+        activate(m_screen);
+    QWidget *area = m_screen->centralWidget();
+    if (QWidget *target = area->childAt(point))
+        QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(area, point));
+}
+
+void TestSoak::randomEvent()
+{
+    // Switching windows starts the test again, so it is rare enough for tests to reach their end.
+    std::discrete_distribution<int> kind({1, 1, 10, 68});
+    std::uniform_int_distribution<std::size_t> target(0, m_targets.size() - 1);
+    switch (kind(m_random)) {
+    case 0:
+        activate(m_menu.get());
+        break;
+    case 1:
+        // A player reaches the menu's button only through the menu screen, which activates it.
+        activate(m_menu.get());
+        QTest::mouseClick(m_menu->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+        activate(m_screen);
+        break;
+    case 2:
+        if (m_screen->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive())
+            tick(m_screen);
+        break;
+    default:
+        clickAt(m_targets[target(m_random)]);
+        break;
+    }
+}
+
+void TestSoak::checkState(int step)
+{
+    const QString where = QStringLiteral("step %1: ").arg(step);
+    const TestRecord &record = m_screen->record();
+    QVERIFY2(record.Attempts == record.Turns, qPrintable(where + "Attempts and Turns differ"));
+    QVERIFY2(record.Finds >= 0 && record.Finds <= record.Attempts, qPrintable(where + "Finds out of range"));
+
+    if (m_draws->dealt > 0) {
+        QStringList tags;
+        for (const char *name : {"Queen", "Joker1", "Joker2"}) {
+            auto *card = m_screen->findChild<Card *>(QLatin1String(name));
+            tags << card->tag();
+            const int slot = card->tag().toInt();
+            QVERIFY2(slot >= 1 && slot <= 3, qPrintable(where + name + " has tag " + card->tag()));
+            const auto position = Deal::slotPositions[std::size_t(slot - 1)];
+            QVERIFY2(card->pos() == Twips::point(position.left, position.top),
+                     qPrintable(where + name + " is not on its slot"));
+        }
+        tags.sort();
+        QVERIFY2(tags == QStringList({"1", "2", "3"}), qPrintable(where + "tags " + tags.join(',')));
+    }
+
+    auto shown = [this](const char *name) { return m_screen->findChild<QWidget *>(QLatin1String(name))->isVisible(); };
+    if (!m_screen->isVisible()) {
+        QVERIFY2(record.Turns == TestRecord::turnsPerTest + 1, qPrintable(where + "hidden before the 21st choice"));
+        QVERIFY2(m_menu->isVisible(), qPrintable(where + "no window shown"));
+        return;
+    }
+    const bool instructions = shown("Frame1");
+    QVERIFY2(instructions == shown("Starttestbutton"), qPrintable(where + "Frame1 and StartTest disagree"));
+    if (instructions) {
+        QVERIFY2(record.Turns == 0, qPrintable(where + "turns counted under the instructions"));
+        for (const char *name : {"Wins", "Percent", "Restart", "Exitprog"})
+            QVERIFY2(!shown(name), qPrintable(where + name + " shown with the instructions"));
+        return;
+    }
+    QVERIFY2(record.Turns <= TestRecord::turnsPerTest, qPrintable(where + "shown after the 21st choice"));
+    const bool final = record.Turns == TestRecord::turnsPerTest;
+    QVERIFY2(shown("Restart") == final && shown("Exitprog") == final, qPrintable(where + "Restart or Exit wrong"));
+    QVERIFY2(shown("Wins") == (record.Turns > 0) && shown("Percent") == (record.Turns > 0),
+             qPrintable(where + "Wins or Percent wrong"));
+    if (final) {
+        const QString finalText = RatingTexts::finalRatingText(record, QLocale());
+        QVERIFY2(m_screen->findChild<QLabel *>(QStringLiteral("Wins"))->text() == finalText,
+                 qPrintable(where + "no final rating"));
+    }
+}
+
+void TestSoak::keepsItsStateWholeUnderRandomEvents()
+{
+    std::bernoulli_distribution clickDuringDeal(0.3);
+    std::uniform_int_distribution<std::size_t> target(0, m_targets.size() - 1);
+    m_draws->onDraw = [&] {
+        if (clickDuringDeal(m_random)) {
+            const QPoint point = m_targets[target(m_random)];
+            QMetaObject::invokeMethod(this, [this, point] {
+                ++m_clicksDuringDeals;
+                clickAt(point);
+            }, Qt::QueuedConnection);
+        }
+    };
+
+    for (int step = 0; step < steps; ++step) {
+        const bool wasShown = m_screen->isVisible();
+        const int turnsBefore = m_screen->record().Turns;
+        randomEvent();
+        checkState(step);
+        if (QTest::currentTestFailed())
+            return;
+        m_finals += turnsBefore != TestRecord::turnsPerTest && m_screen->record().Turns == TestRecord::turnsPerTest;
+        m_handOvers += wasShown && !m_screen->isVisible();
+    }
+    qInfo("%d deals, %d clicks during their yields, %d final ratings, %d hand-overs", m_draws->dealt,
+          m_clicksDuringDeals, m_finals, m_handOvers);
+    // The soak only proves something if it went through every state many times.
+    QVERIFY(m_draws->dealt > 300);
+    QVERIFY(m_clicksDuringDeals > 100);
+    QVERIFY(m_finals > 10);
+    QVERIFY(m_handOvers > 5);
+}
+
+QTEST_MAIN(TestSoak)
+#include "tst_soak.moc"
