@@ -111,6 +111,7 @@ xdotool windowactivate --sync "$menu"
 sleep 0.3
 
 xsession_click "$menu" Exit
-xsession_expect "exit status" "$(xsession_wait_exit)" 0
+xsession_wait_exit
+xsession_expect "exit status" "$XSESSION_STATUS" 0
 xsession_expect "windows left" "$(xdotool search --name '^(Vlo Test|Justice Dept\.)$' 2>/dev/null | wc -l)" 0
 rm -rf "$elsewhere"

@@ -5,24 +5,21 @@ XSESSION_GAME_PID=
 XSESSION_LOG=
 
 xsession_start() {
-    local number=90
-    while [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ]; do
-        number=$((number + 1))
-    done
-    export DISPLAY=":$number"
     XSESSION_DIR=$(mktemp -d)
     export XDG_RUNTIME_DIR="$XSESSION_DIR"
-    Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >"$XSESSION_DIR/xvfb.log" 2>&1 &
+    # Xvfb picks a free display itself and writes its number, so parallel sessions never clash.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$XSESSION_DIR/display" >"$XSESSION_DIR/xvfb.log" 2>&1 &
     XSESSION_XVFB_PID=$!
     local tries=0
-    until xdpyinfo >/dev/null 2>&1; do
+    until [ -s "$XSESSION_DIR/display" ]; do
         tries=$((tries + 1))
-        if [ "$tries" -gt 100 ]; then
-            echo "Xvfb did not start on $DISPLAY" >&2
+        if [ "$tries" -gt 100 ] || ! kill -0 "$XSESSION_XVFB_PID" 2>/dev/null; then
+            echo "Xvfb did not start" >&2
             return 1
         fi
         sleep 0.1
     done
+    export DISPLAY=":$(head -n 1 "$XSESSION_DIR/display")"
     openbox >"$XSESSION_DIR/openbox.log" 2>&1 &
     XSESSION_WM_PID=$!
     tries=0
@@ -52,11 +49,12 @@ xsession_launch() {
     XSESSION_GAME_PID=$!
 }
 
-# Prints the id of the visible window with exactly this title, waiting up to 10 seconds.
+# Prints the id of the visible window with exactly this title, other than the one given,
+# waiting up to 10 seconds.
 xsession_wait_window() {
-    local title=$1 tries=0 id
+    local title=$1 other=${2:-none} tries=0 id
     while :; do
-        id=$(xdotool search --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | head -n 1)
+        id=$(xdotool search --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | grep -vx "$other" | head -n 1)
         if [ -n "$id" ]; then
             echo "$id"
             return 0
@@ -86,22 +84,28 @@ xsession_wait_hidden() {
     done
 }
 
-# Waits up to 10 seconds for the game to end and prints its exit status.
+# Whether the game still runs: an ended game lingers as a zombie until it is waited for.
+xsession_running() {
+    [ -n "$XSESSION_GAME_PID" ] && [ -r "/proc/$XSESSION_GAME_PID/stat" ] &&
+        [ "$(awk '{ print $3 }' "/proc/$XSESSION_GAME_PID/stat" 2>/dev/null)" != Z ]
+}
+
+# Waits up to 10 seconds for the game to end and sets XSESSION_STATUS to its exit status
+# (124 if it did not end). It must run in the shell that launched the game, to reap it.
 xsession_wait_exit() {
     local tries=0
-    while kill -0 "$XSESSION_GAME_PID" 2>/dev/null; do
+    while xsession_running; do
         tries=$((tries + 1))
         if [ "$tries" -gt 100 ]; then
             echo "the game did not end" >&2
-            echo 124
+            XSESSION_STATUS=124
             return 0
         fi
         sleep 0.1
     done
-    local status=0
-    wait "$XSESSION_GAME_PID" || status=$?
+    XSESSION_STATUS=0
+    wait "$XSESSION_GAME_PID" || XSESSION_STATUS=$?
     XSESSION_GAME_PID=
-    echo "$status"
 }
 
 # The centre of a control, in pixels from the top-left corner of the window's inner area.

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# One damaged picture file, met in play: exactly one error dialog naming the file and what is
+# wrong, at the moment the file is first needed, then the game ends with status 1.
+# Usage: badfile.sh GAME FILE DAMAGE
+#   DAMAGE: missing empty random folder fifo unreadable dangling huge truncated
+set -uo pipefail
+game=$1
+file=$2
+damage=$3
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xsession.sh"
+command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
+
+folder=$(mktemp -d)
+chmod 755 "$folder"
+cp "$game" "$(dirname "$game")"/{CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder/"
+picture="$folder/$file"
+as_player=()
+case "$damage" in
+    missing) rm "$picture"; reason="the file was not found" ;;
+    empty) : >"$picture"; reason="the file is empty" ;;
+    random) head -c 8192 /dev/urandom >"$picture"; reason="it holds no readable picture" ;;
+    folder) rm "$picture"; mkdir "$picture"; reason="it is not a regular file" ;;
+    fifo) rm "$picture"; mkfifo "$picture"; reason="it is not a regular file" ;;
+    dangling) rm "$picture"; ln -s "$folder/nowhere.jpg" "$picture"; reason="the file was not found" ;;
+    unreadable)
+        chmod 000 "$picture"
+        reason="the file cannot be read"
+        # Root reads every file, so the game plays as an ordinary user here.
+        if [ "$(id -u)" -eq 0 ]; then
+            as_player=(runuser -u nobody --)
+        fi
+        ;;
+    huge)
+        # The frame header of a baseline JPEG holds its height and width after three bytes.
+        offset=$(LC_ALL=C grep -obUaP '\xff\xc0' "$picture" | head -n 1 | cut -d: -f1)
+        printf '\xea\x60\xea\x60' | dd of="$picture" bs=1 seek=$((offset + 5)) conv=notrunc status=none
+        reason="it holds no readable picture"
+        ;;
+    truncated) head -c $(($(stat -c %s "$picture") / 2)) "$picture" >"$picture.cut"; mv "$picture.cut" "$picture"; reason= ;;
+    *) echo "unknown damage $damage" >&2; exit 2 ;;
+esac
+
+xsession_start || exit 1
+trap 'xsession_stop; chmod -R u+rwx "$folder"; rm -rf "$folder"' EXIT
+xsession_launch "${as_player[@]}" "$folder/justice-dept"
+menu=$(xsession_wait_window "Justice Dept.") || xsession_fail "no menu screen"
+xsession_click "$menu" Command1
+screen=$(xsession_wait_window "Vlo Test") || xsession_fail "no test screen"
+sleep 0.3
+xsession_click "$screen" Starttestbutton
+sleep 0.3
+
+# Before the first deal the Queen lies in slot 1 and the Jokers in slots 2 and 3.
+case "$file" in
+    Perp.jpg) slot=1 face=find ;;
+    *) slot=2 face=miss ;;
+esac
+
+started=$(date +%s%N)
+xsession_click "$screen" "slot$slot"
+if [ "$file" = CrestofJustice.jpg ]; then
+    sleep 0.2
+    xsession_expect "the chosen card before the first deal" "$(xsession_card_face "$screen" $slot)" $face
+fi
+
+if [ "$damage" = truncated ]; then
+    # A truncated picture decodes as far as it goes, or fails like any other bad file.
+    sleep 1.5
+    if xsession_running && xsession_is_viewable "$screen"; then
+        echo "ok: the truncated $file is shown"
+        exit 0
+    fi
+    reason="it holds no readable picture"
+fi
+
+dialog=$(xsession_wait_window "Justice Dept." "$menu") || xsession_fail "no error dialog"
+shown_after=$((($(date +%s%N) - started) / 1000000))
+xsession_expect "error dialogs" "$(xdotool search --onlyvisible --name '^Justice Dept\.$' | wc -l)" 1
+width=$(xwininfo -id "$dialog" | awk '/Width:/ { print $2 }')
+[ "$width" -lt 700 ] || xsession_fail "the window shown is not a dialog (width $width)"
+xsession_expect "game windows shown with the dialog" "$(xdotool search --onlyvisible --name '^Vlo Test$' | wc -l)" 0
+grep -qF "Cannot load the picture \"$picture\": $reason" "$XSESSION_LOG" ||
+    xsession_fail "the message does not name $picture and \"$reason\""
+echo "ok: $(grep -F 'Cannot load' "$XSESSION_LOG")"
+
+
+xdotool windowactivate --sync "$dialog" key Return
+xsession_wait_exit
+status=$XSESSION_STATUS
+ended_after=$((($(date +%s%N) - started) / 1000000))
+xsession_expect "exit status" "$status" 1
+if grep -qiE 'sanitizer|runtime error|core dumped' "$XSESSION_LOG"; then
+    xsession_fail "the game reported a fault"
+fi
+[ "$ended_after" -lt 2000 ] || xsession_fail "the game took ${ended_after} ms to end"
+echo "ok: dialog after ${shown_after} ms, ended ${ended_after} ms after the click"

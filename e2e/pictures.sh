@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Picture files as the player may change them: replaced while the game runs, and of another
+# size. Each case starts the game afresh, so that the Queen lies in slot 1 until the first deal.
+# Usage: pictures.sh GAME
+set -uo pipefail
+game=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xsession.sh"
+command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
+
+folder=$(mktemp -d)
+cp "$game" "$(dirname "$game")"/{CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder/"
+convert -size 107x146 xc:white "$folder/white.jpg"
+convert -size 220x100 xc:white "$folder/wide.jpg"
+xsession_start || exit 1
+trap 'xsession_stop; rm -rf "$folder"' EXIT
+
+start_test() {
+    xsession_launch "$folder/justice-dept"
+    menu=$(xsession_wait_window "Justice Dept.") || xsession_fail "no menu screen"
+    xsession_click "$menu" Command1
+    screen=$(xsession_wait_window "Vlo Test") || xsession_fail "no test screen"
+    sleep 0.3
+    xsession_click "$screen" Starttestbutton
+    sleep 0.3
+}
+
+end_game() {
+    kill "$XSESSION_GAME_PID"
+    wait "$XSESSION_GAME_PID" 2>/dev/null
+    XSESSION_GAME_PID=
+}
+
+# Replaced while the game runs: the next load shows the new picture. Both clicks fall
+# within the re-deal delay, so the second one turns the Queen again.
+cp "$folder/Perp.jpg" "$folder/perp.jpg"
+start_test
+xsession_click "$screen" slot1
+sleep 0.1
+xsession_expect "the Queen from its file" "$(xsession_looks "$screen" $((176 + 50)) 250)" dark
+cp "$folder/white.jpg" "$folder/Perp.jpg"
+xsession_click "$screen" slot1
+sleep 0.1
+xsession_expect "the Queen after its file was replaced" "$(xsession_looks "$screen" $((176 + 50)) 250)" light
+end_game
+
+# A picture of another size is shown whole and gives the card its size; Joker1, which lies
+# above the Queen, covers the part of it that reaches into slot 2.
+cp "$folder/wide.jpg" "$folder/Perp.jpg"
+start_test
+xsession_click "$screen" slot1
+sleep 0.2
+xsession_expect "the wide Queen, past a card's right edge" "$(xsession_looks "$screen" $((176 + 130)) 200)" light
+xsession_expect "the wide Queen, below its own bottom edge" "$(xsession_looks "$screen" $((176 + 50)) $((176 + 120)))" dark
+end_game
