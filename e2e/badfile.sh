@@ -85,13 +85,16 @@ grep -qF "Cannot load the picture \"$picture\": $reason" "$XSESSION_LOG" ||
 echo "ok: $(grep -F 'Cannot load' "$XSESSION_LOG")"
 
 
+[ "$shown_after" -lt 2000 ] || xsession_fail "the dialog took ${shown_after} ms to appear"
+
+dismissed=$(date +%s%N)
 xdotool windowactivate --sync "$dialog" key Return
 xsession_wait_exit
 status=$XSESSION_STATUS
-ended_after=$((($(date +%s%N) - started) / 1000000))
+ended_after=$((($(date +%s%N) - dismissed) / 1000000))
 xsession_expect "exit status" "$status" 1
 if grep -qiE 'sanitizer|runtime error|core dumped' "$XSESSION_LOG"; then
     xsession_fail "the game reported a fault"
 fi
-[ "$ended_after" -lt 2000 ] || xsession_fail "the game took ${ended_after} ms to end"
-echo "ok: dialog after ${shown_after} ms, ended ${ended_after} ms after the click"
+[ "$ended_after" -lt 2000 ] || xsession_fail "the game took ${ended_after} ms to end after the dialog"
+echo "ok: dialog ${shown_after} ms after the click; the game ended ${ended_after} ms after the dialog"

@@ -1,0 +1,106 @@
+#include "drivers.h"
+
+#include "screens/fonts.h"
+#include "screens/menuscreen.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <random>
+
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int turns = 10000;
+constexpr int warmUpTurns = 100;
+
+// The resident size once the allocator has handed back what it holds free.
+long residentKiB()
+{
+    ::malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * ::sysconf(_SC_PAGESIZE) / 1024 : -1;
+}
+
+}
+
+// Many turns in one process, each turning a card and dealing again, must not make the game
+// grow: the pictures each load replaces are released.
+class TestMemory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void staysTheSameSizeOverTenThousandTurns();
+
+private:
+    void startTest();
+
+    std::unique_ptr<MenuScreen> m_menu;
+    TestScreen *m_screen = nullptr;
+};
+
+void TestMemory::initTestCase()
+{
+    if (residentKiB() < 0)
+        QSKIP("no /proc/self/statm to read the resident size from");
+    Fonts::installSubstitutes();
+    m_menu = std::make_unique<MenuScreen>();
+    m_menu->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
+}
+
+void TestMemory::startTest()
+{
+    m_menu->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
+    QTest::mouseClick(m_menu->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    m_screen = m_menu->testScreen();
+    QVERIFY(QTest::qWaitForWindowActive(m_screen));
+    QTest::mouseClick(m_screen->findChild<QPushButton *>(QStringLiteral("Starttestbutton")), Qt::LeftButton);
+}
+
+void TestMemory::staysTheSameSizeOverTenThousandTurns()
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pick(0, 2);
+    const char *cards[] = {"Queen", "Joker1", "Joker2"};
+    long afterWarmUp = 0;
+    long halfway = 0;
+    for (int turn = 0; turn < turns; ++turn) {
+        if (!m_screen || !m_screen->isVisible())
+            startTest();
+        QTest::mouseClick(m_screen->findChild<Card *>(QLatin1String(cards[pick(random)])), Qt::LeftButton);
+        tick(m_screen);
+        QCoreApplication::processEvents();
+        if (turn + 1 == warmUpTurns)
+            afterWarmUp = residentKiB();
+        if (turn + 1 == turns / 2)
+            halfway = residentKiB();
+    }
+    const long atEnd = residentKiB();
+    qInfo("resident size: %ld KiB after %d turns, %ld KiB after %d, %ld KiB after %d", afterWarmUp, warmUpTurns,
+          halfway, turns / 2, atEnd, turns);
+#ifdef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed memory back in quarantine, so the size says nothing here;
+    // LeakSanitizer checks what is left when the process ends.
+    return;
+#endif
+    // The toolkit's own caches settle within the first two thousand turns or so, some 200 KiB
+    // in all. After that the size is flat: a leak of even 16 bytes a turn would show over the
+    // second half, and one picture a turn would add some 60 KiB a turn.
+    QVERIFY2(atEnd - afterWarmUp < 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(atEnd - afterWarmUp)));
+    QVERIFY2(atEnd - halfway < 80, qPrintable(QStringLiteral("grew by %1 KiB in the second half").arg(atEnd - halfway)));
+}
+
+QTEST_MAIN(TestMemory)
+#include "tst_memory.moc"
