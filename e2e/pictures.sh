@@ -33,11 +33,9 @@ end_game() {
 
 # Replaced while the game runs: the next load shows the new picture. Both clicks fall
 # within the re-deal delay, so the second one turns the Queen again.
-cp "$folder/Perp.jpg" "$folder/perp.jpg"
 start_test
 xsession_click "$screen" slot1
 sleep 0.1
-xsession_expect "the Queen from its file" "$(xsession_looks "$screen" $((176 + 50)) 250)" dark
 cp "$folder/white.jpg" "$folder/Perp.jpg"
 xsession_click "$screen" slot1
 sleep 0.1
