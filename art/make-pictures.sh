@@ -18,6 +18,12 @@ for picture in background cardback icon perp miss; do render "$picture"; done
 "$convert" "$work/icon.png" -background black -alpha remove -type TrueColor "$builtin/icon.ico"
 "$convert" "$work/cardback.png" -background black -alpha remove -quality 92 "$builtin/cardback.jpg"
 
+# The desktop icon, in the sizes icon themes look for.
+for size in 16 22 24 32 48 64 128 256; do
+    mkdir -p "$top/packaging/icons/${size}x${size}/apps"
+    rsvg-convert -w "$size" -h "$size" "$art/icon.svg" -o "$top/packaging/icons/${size}x${size}/apps/org.justicedept.JusticeDept.png"
+done
+
 cp "$builtin/cardback.jpg" "$files/CrestofJustice.jpg"
 "$convert" "$work/perp.png" -background black -alpha remove -quality 92 "$files/Perp.jpg"
 "$convert" "$work/miss.png" -background black -alpha remove -quality 92 "$files/Zumbrel3.jpg"
