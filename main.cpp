@@ -1,3 +1,4 @@
+#include "screens/accessibility.h"
 #include "screens/failurereport.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
     // The program ends only through its Exit buttons, the menu screen's close control or a failure.
     QApplication::setQuitOnLastWindowClosed(false);
     Fonts::installSubstitutes();
+    Accessibility::install();
 
     FailureReport failureReport;
     MenuScreen menu;

@@ -16,6 +16,23 @@ void Card::setPicture(const QPixmap &picture)
     resize(picture.deviceIndependentSize().toSize());
 }
 
+void Card::placeInSlot(int slot, const QPoint &corner)
+{
+    move(corner);
+    setAccessibleName(tr("Card %1").arg(slot));
+}
+
+bool Card::isUncovered() const
+{
+    const QWidget *surface = parentWidget();
+    return isVisible() && surface && surface->childAt(geometry().center()) == this;
+}
+
+void Card::click()
+{
+    emit clicked();
+}
+
 void Card::mousePressEvent(QMouseEvent *event)
 {
     m_pressed = event->button() == Qt::LeftButton;
@@ -26,5 +43,5 @@ void Card::mouseReleaseEvent(QMouseEvent *event)
     const bool wasPressed = m_pressed;
     m_pressed = false;
     if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        emit clicked();
+        click();
 }

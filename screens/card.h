@@ -18,6 +18,13 @@ public:
     QString tag() const { return m_tag; }
     void setTag(const QString &tag) { m_tag = tag; }
 
+    // Moves the card to a slot's top-left corner; screen readers know it by that slot.
+    void placeInSlot(int slot, const QPoint &corner);
+    // Whether a click on the card's middle would reach it, rather than what lies over it.
+    bool isUncovered() const;
+    // Chooses the card, as a click does.
+    void click();
+
 signals:
     void clicked();
 

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 
@@ -59,11 +60,11 @@ QPoint slotPoint(int slot)
     return Twips::point(position.left, position.top);
 }
 
-Card *makeCard(QWidget *parent, const char *name, const QPoint &position, const QPixmap &faceDown)
+Card *makeCard(QWidget *parent, const char *name, int slot, const QPixmap &faceDown)
 {
     auto *card = new Card(parent);
     card->setObjectName(QLatin1String(name));
-    card->move(position);
+    card->placeInSlot(slot, slotPoint(slot));
     card->setPicture(faceDown);
     return card;
 }
@@ -93,9 +94,9 @@ TestScreen::TestScreen(QWidget *parent)
                      Fonts::bold(Fonts::labelFamily, winsPointSize), Qt::white);
 
     const QPixmap faceDown(QStringLiteral(":/pictures/cardback.jpg"));
-    Queen = makeCard(area, "Queen", slotPoint(1), faceDown);
-    Joker1 = makeCard(area, "Joker1", slotPoint(2), faceDown);
-    Joker2 = makeCard(area, "Joker2", slotPoint(3), faceDown);
+    Queen = makeCard(area, "Queen", 1, faceDown);
+    Joker1 = makeCard(area, "Joker1", 2, faceDown);
+    Joker2 = makeCard(area, "Joker2", 3, faceDown);
 
     buildInstructions(area);
 
@@ -119,6 +120,11 @@ TestScreen::TestScreen(QWidget *parent)
     connect(Joker1, &Card::clicked, this, [this] { chooseJoker(Joker1); });
     connect(Joker2, &Card::clicked, this, [this] { chooseJoker(Joker2); });
     connect(Timer1, &QTimer::timeout, this, &TestScreen::dealAfterDelay);
+    // Keys 1 to 3 choose the card in that slot, for players without a mouse.
+    for (int slot = 1; slot <= Deal::slotCount; ++slot) {
+        auto *key = new QShortcut(QKeySequence(Qt::Key_0 + slot), this);
+        connect(key, &QShortcut::activated, this, [this, slot] { chooseSlot(slot); });
+    }
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
         if (focus && focus != windowHandle() && focus->type() != Qt::Popup)
             m_isProgramsActiveWindow = false;
@@ -272,6 +278,17 @@ void TestScreen::CheckProgress()
     }
 }
 
+void TestScreen::chooseSlot(int slot)
+{
+    const QPoint corner = slotPoint(slot);
+    for (Card *card : cards()) {
+        if (card->pos() == corner && card->isUncovered()) {
+            card->click();
+            return;
+        }
+    }
+}
+
 void TestScreen::dealAfterDelay()
 {
     Timer1->stop();
@@ -291,7 +308,7 @@ void TestScreen::Shuffle()
         const int slot = drawn[i];
         dealt[i]->setTag(QString::number(slot));
         if (slot >= 1 && slot <= Deal::slotCount)
-            dealt[i]->move(slotPoint(slot));
+            dealt[i]->placeInSlot(slot, slotPoint(slot));
     }
 }
 

@@ -55,6 +55,7 @@ private:
     void CheckProgress();
     void Shuffle();
     void dealAfterDelay();
+    void chooseSlot(int slot);
 
     [[nodiscard]] bool showPicture(Card *card, QLatin1String fileName);
     [[nodiscard]] bool counted(bool countedWithinRange);
