@@ -12,11 +12,16 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 render() { rsvg-convert "$art/$1.svg" -o "$work/$1.png"; }
+render_twice() { rsvg-convert -z 2 "$art/$1.svg" -o "$work/$1@2x.png"; }
 for picture in background cardback icon perp miss; do render "$picture"; done
+# Twice the size, for screens of two device pixels to the pixel.
+for picture in background cardback; do render_twice "$picture"; done
 
 "$convert" "$work/background.png" -background black -alpha remove -colors 256 "$builtin/background.gif"
 "$convert" "$work/icon.png" -background black -alpha remove -type TrueColor "$builtin/icon.ico"
 "$convert" "$work/cardback.png" -background black -alpha remove -quality 92 "$builtin/cardback.jpg"
+"$convert" "$work/background@2x.png" -background black -alpha remove -colors 256 "$builtin/background@2x.gif"
+"$convert" "$work/cardback@2x.png" -background black -alpha remove -quality 92 "$builtin/cardback@2x.jpg"
 
 # The desktop icon, in the sizes icon themes look for.
 for size in 16 22 24 32 48 64 128 256; do

@@ -269,7 +269,9 @@ void TestScreens::laysOutTheTestScreen()
     }
     if (auto *card = qobject_cast<Card *>(control)) {
         QCOMPARE(card->tag(), QString());
-        QCOMPARE(card->pixmap().size(), QSize(107, 146));
+        // Drawn at the screen's own resolution, as many device pixels as the screen has.
+        QCOMPARE(card->pixmap().deviceIndependentSize(), QSizeF(107, 146));
+        QCOMPARE(card->pixmap().devicePixelRatio(), card->devicePixelRatioF());
     }
 }
 
@@ -326,10 +328,12 @@ void TestScreens::createsTheRedealTimerArmed()
 void TestScreens::drawsTheBackgroundUnscaled()
 {
     const QColor black(0, 0, 0);
+    const qreal ratio = m_menu->devicePixelRatioF();
     QImage picture = m_menu->grab().toImage();
-    QCOMPARE(picture.size(), QSize(792, 573));
-    QCOMPARE(picture.pixelColor(200, 300), black);
-    const QColor frameLine = picture.pixelColor(33, 300);
+    QCOMPARE(picture.deviceIndependentSize(), QSizeF(792, 573));
+    const auto at = [&](int x, int y) { return picture.pixelColor(QPointF(QPointF(x, y) * ratio).toPoint()); };
+    QCOMPARE(at(200, 300), black);
+    const QColor frameLine = at(33, 300);
     QVERIFY2(frameLine.red() > 200 && frameLine.green() > 180 && frameLine.blue() < 80,
              qPrintable(frameLine.name()));
 
@@ -338,9 +342,9 @@ void TestScreens::drawsTheBackgroundUnscaled()
     m_menu->resize(1000, 800);
     QTRY_COMPARE(m_menu->size(), QSize(1000, 800));
     picture = m_menu->grab().toImage();
-    QCOMPARE(picture.pixelColor(33, 300), frameLine);
-    QCOMPARE(picture.pixelColor(900, 700), black);
-    QCOMPARE(picture.pixelColor(790, 300), black);
+    QCOMPARE(at(33, 300), frameLine);
+    QCOMPARE(at(900, 700), black);
+    QCOMPARE(at(790, 300), black);
     QCOMPARE(training->geometry(), trainingPlace);
 }
 

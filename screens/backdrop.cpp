@@ -1,11 +1,13 @@
 #include "screens/backdrop.h"
 
+#include "screens/builtinpicture.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
 Backdrop::Backdrop(QWidget *parent)
     : QWidget(parent)
-    , m_background(QStringLiteral(":/pictures/background.gif"))
+    , m_background(builtInPicture(QStringLiteral(":/pictures/background.gif"), QSize(800, 600), devicePixelRatioF()))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }

@@ -1,6 +1,7 @@
 #include "screens/testscreen.h"
 
 #include "screens/backdrop.h"
+#include "screens/builtinpicture.h"
 #include "screens/card.h"
 #include "screens/fonts.h"
 #include "screens/picturefile.h"
@@ -93,7 +94,8 @@ TestScreen::TestScreen(QWidget *parent)
     Wins = makeLabel(area, "Wins", Twips::rect(3600, 5400, 4215, 2415),
                      Fonts::bold(Fonts::labelFamily, winsPointSize), Qt::white);
 
-    const QPixmap faceDown(QStringLiteral(":/pictures/cardback.jpg"));
+    const QPixmap faceDown =
+        builtInPicture(QStringLiteral(":/pictures/cardback.jpg"), QSize(107, 146), devicePixelRatioF());
     Queen = makeCard(area, "Queen", 1, faceDown);
     Joker1 = makeCard(area, "Joker1", 2, faceDown);
     Joker2 = makeCard(area, "Joker2", 3, faceDown);
