@@ -1,0 +1,164 @@
+// In-process figures, under Qt's offscreen platform: each a median over many rounds, and each
+// comparison measured side by side, round after round, in the same run.
+
+#include "barewindow.h"
+
+#include "../autotests/drivers.h"
+#include "screens/accessibility.h"
+#include "screens/fonts.h"
+#include "screens/menuscreen.h"
+#include "screens/picturefile.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int rounds = 201;
+
+double millisecondsFor(const std::function<void()> &work)
+{
+    const auto started = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+double median(std::vector<double> samples)
+{
+    std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+    return samples[samples.size() / 2];
+}
+
+// Runs the two side by side, alternating which goes first, and prints both medians and the
+// median of the per-round ratios.
+void compare(const char *what, const std::function<double()> &game, const std::function<double()> &bare)
+{
+    std::vector<double> gameTimes, bareTimes, ratios;
+    for (int round = 0; round < rounds; ++round) {
+        double g, b;
+        if (round % 2) {
+            g = game();
+            b = bare();
+        } else {
+            b = bare();
+            g = game();
+        }
+        gameTimes.push_back(g);
+        bareTimes.push_back(b);
+        ratios.push_back(g / b);
+    }
+    std::printf("%-34s %9.3f ms   bare %9.3f ms   ratio %.2f\n", what, median(gameTimes), median(bareTimes),
+                median(ratios));
+}
+
+void single(const char *what, const std::function<double()> &work)
+{
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round)
+        times.push_back(work());
+    std::printf("%-34s %9.3f ms\n", what, median(times));
+}
+
+// Shows a window and waits until it has painted for the first time.
+double showUntilPainted(QWidget &window)
+{
+    struct PaintWatch : QObject
+    {
+        bool painted = false;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            painted = painted || event->type() == QEvent::Paint;
+            return false;
+        }
+    } watch;
+    window.installEventFilter(&watch);
+    return millisecondsFor([&] {
+        window.show();
+        while (!watch.painted)
+            QCoreApplication::processEvents();
+    });
+}
+
+}
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Fonts::installSubstitutes();
+    Accessibility::install();
+
+    compare(
+        "menu screen until its first paint",
+        [] {
+            MenuScreen menu;
+            return showUntilPainted(menu);
+        },
+        [] {
+            BareWindow bare;
+            return showUntilPainted(bare);
+        });
+
+    MenuScreen menu;
+    menu.show();
+    QTest::mouseClick(menu.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    TestScreen *screen = menu.testScreen();
+    if (!QTest::qWaitForWindowExposed(screen))
+        return 1;
+    QObject::connect(screen, &TestScreen::failed, [](const QString &message) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        std::exit(1);
+    });
+    auto *start = screen->findChild<QPushButton *>(QStringLiteral("Starttestbutton"));
+    auto *restart = screen->findChild<QPushButton *>(QStringLiteral("Restart"));
+    auto *joker = screen->findChild<Card *>(QStringLiteral("Joker1"));
+    QTest::mouseClick(start, Qt::LeftButton);
+
+    QWidget bareArea;
+    bareArea.resize(400, 300);
+    auto *bareText = new QLabel(&bareArea);
+    bareText->setGeometry(0, 0, 281, 161);
+    auto *barePicture = new QLabel(&bareArea);
+    barePicture->setGeometry(300, 0, 107, 146);
+    bareArea.show();
+    if (!QTest::qWaitForWindowExposed(&bareArea))
+        return 1;
+    const QString missPath = PictureFile::inProgramFolder(PictureFile::miss);
+    int count = 0;
+
+    compare(
+        "card choice until repainted",
+        [&] {
+            if (screen->record().Turns == TestRecord::turnsPerTest) {
+                QTest::mouseClick(restart, Qt::LeftButton);
+                QTest::mouseClick(start, Qt::LeftButton);
+            }
+            return millisecondsFor([&] {
+                QTest::mouseClick(joker, Qt::LeftButton);
+                QCoreApplication::processEvents();
+            });
+        },
+        [&] {
+            return millisecondsFor([&] {
+                bareText->setText(QStringLiteral("You have made %1 attempts").arg(++count));
+                barePicture->setPixmap(QPixmap::fromImage(QImage(missPath)));
+                QCoreApplication::processEvents();
+            });
+        });
+
+    single("one deal", [&] { return millisecondsFor([&] { tick(screen); }); });
+    const QString faceDownPath = PictureFile::inProgramFolder(PictureFile::faceDown);
+    if (!PictureFile::load(faceDownPath).error.isEmpty())
+        return 1;
+    single("one picture load", [&] { return millisecondsFor([&] { PictureFile::load(faceDownPath); }); });
+    return 0;
+}
