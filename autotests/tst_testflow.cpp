@@ -6,6 +6,8 @@
 #include "screens/twips.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QScopeGuard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -38,6 +40,8 @@ private slots:
     void redealsOnceForChoicesWithinTheDelay();
     void handlesAClickDuringTheDealsYields();
     void dealsWhileHidden();
+    void failsAtFirstUseAfterCountingTheTurn_data();
+    void failsAtFirstUseAfterCountingTheTurn();
 
 private:
     TestScreen *open();
@@ -353,6 +357,45 @@ void TestFlow::dealsWhileHidden()
     QVERIFY(!m_screen->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(m_draws->dealt() == 1, 2000);
     QCOMPARE(pictureOf("Joker1"), pictureFile(PictureFile::faceDown));
+}
+
+void TestFlow::failsAtFirstUseAfterCountingTheTurn_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<bool>("atTheDeal");
+
+    QTest::newRow("find picture") << QString(PictureFile::find) << "Queen" << false;
+    QTest::newRow("miss picture") << QString(PictureFile::miss) << "Joker2" << false;
+    QTest::newRow("face-down picture") << QString(PictureFile::faceDown) << "Joker1" << true;
+}
+
+void TestFlow::failsAtFirstUseAfterCountingTheTurn()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, card);
+    QFETCH(bool, atTheDeal);
+
+    const QString path = PictureFile::inProgramFolder(file);
+    const QString aside = path + QStringLiteral(".aside");
+    QVERIFY(QFile::rename(path, aside));
+    const auto restore = qScopeGuard([&] { QFile::rename(aside, path); });
+
+    QSignalSpy failures(m_screen, &TestScreen::failed);
+    startTest();
+    choose(qPrintable(card));
+    QCOMPARE(m_screen->record().Turns, 1);
+    QCOMPARE(m_screen->record().Attempts, 1);
+    if (atTheDeal) {
+        QCOMPARE(failures.size(), 0);
+        QCOMPARE(pictureOf(qPrintable(card)), pictureFile(PictureFile::miss));
+        tick(m_screen);
+        QCOMPARE(m_draws->dealt(), std::size_t(0));
+    }
+    QCOMPARE(failures.size(), 1);
+    QCOMPARE(failures.first().first().toString(),
+             QStringLiteral("Cannot load the picture \"%1\": the file was not found.").arg(path));
+    QVERIFY(!m_screen->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
 }
 
 QTEST_MAIN(TestFlow)

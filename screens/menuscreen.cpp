@@ -61,6 +61,7 @@ void MenuScreen::openTraining()
 
 void MenuScreen::comeBack()
 {
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
