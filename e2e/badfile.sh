@@ -43,13 +43,7 @@ esac
 
 xsession_start || exit 1
 trap 'xsession_stop; chmod -R u+rwx "$folder"; rm -rf "$folder"' EXIT
-xsession_launch "${as_player[@]}" "$folder/justice-dept"
-menu=$(xsession_wait_window "Justice Dept.") || xsession_fail "no menu screen"
-xsession_click "$menu" Command1
-screen=$(xsession_wait_window "Vlo Test") || xsession_fail "no test screen"
-sleep 0.3
-xsession_click "$screen" Starttestbutton
-sleep 0.3
+xsession_open_test "${as_player[@]}" "$folder/justice-dept"
 
 # Before the first deal the Queen lies in slot 1 and the Jokers in slots 2 and 3.
 case "$file" in

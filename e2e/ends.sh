@@ -9,14 +9,6 @@ command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 xsession_start || exit 1
 trap xsession_stop EXIT
 
-open_test_screen() {
-    xsession_launch "$game"
-    menu=$(xsession_wait_window "Justice Dept.") || xsession_fail "no menu screen"
-    xsession_click "$menu" Command1
-    screen=$(xsession_wait_window "Vlo Test") || xsession_fail "no test screen"
-    sleep 0.3
-}
-
 expect_ended() {
     xsession_wait_exit
     xsession_expect "$1: exit status" "$XSESSION_STATUS" 0
@@ -24,9 +16,7 @@ expect_ended() {
 }
 
 # The test screen's Exit, shown after twenty turns, ends the game with the menu open behind it.
-open_test_screen
-xsession_click "$screen" Starttestbutton
-sleep 0.3
+xsession_open_test "$game"
 for turn in $(seq 1 20); do
     xsession_click "$screen" slot$(( (turn % 3) + 1 ))
     sleep 0.1
@@ -37,7 +27,7 @@ expect_ended "Exit on the test screen"
 
 # The test screen's close control hides it and leaves the menu screen; the menu screen's
 # close control ends the game.
-open_test_screen
+xsession_open_test --no-start "$game"
 wmctrl -c "Vlo Test"
 xsession_wait_hidden "$screen" || xsession_fail "the test screen stayed after its close control"
 xsession_is_viewable "$menu" || xsession_fail "the menu screen went with the test screen"
@@ -46,7 +36,7 @@ wmctrl -c "Justice Dept."
 expect_ended "the menu screen's close control"
 
 # Exit on the menu screen ends the game while the test screen is open.
-open_test_screen
+xsession_open_test --no-start "$game"
 xdotool windowactivate --sync "$menu"
 sleep 0.3
 xsession_is_viewable "$screen" || xsession_fail "the test screen closed when the menu screen came forward"

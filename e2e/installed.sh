@@ -46,13 +46,7 @@ echo "ok: layout, desktop entry and metainfo"
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb to play in"; exit 77; }
 xsession_start || exit 1
 cd "$scratch" || exit 1
-xsession_launch "$prefix/bin/justice-dept"
-menu=$(xsession_wait_window "Justice Dept.") || xsession_fail "no menu screen"
-xsession_click "$menu" Command1
-screen=$(xsession_wait_window "Vlo Test") || xsession_fail "no test screen"
-sleep 0.3
-xsession_click "$screen" Starttestbutton
-sleep 0.3
+xsession_open_test "$prefix/bin/justice-dept"
 xsession_click "$screen" slot1
 sleep 0.2
 xsession_expect "the Queen, from Perp.jpg" "$(xsession_card_face "$screen" 1)" find

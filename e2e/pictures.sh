@@ -16,13 +16,7 @@ xsession_start || exit 1
 trap 'xsession_stop; rm -rf "$folder"' EXIT
 
 start_test() {
-    xsession_launch "$folder/justice-dept"
-    menu=$(xsession_wait_window "Justice Dept.") || xsession_fail "no menu screen"
-    xsession_click "$menu" Command1
-    screen=$(xsession_wait_window "Vlo Test") || xsession_fail "no test screen"
-    sleep 0.3
-    xsession_click "$screen" Starttestbutton
-    sleep 0.3
+    xsession_open_test "$folder/justice-dept"
 }
 
 end_game() {

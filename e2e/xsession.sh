@@ -4,33 +4,27 @@
 XSESSION_GAME_PID=
 XSESSION_LOG=
 
+# Runs a command every tenth of a second until it succeeds, for up to 10 seconds.
+xsession_poll() {
+    local tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 100 ] && return 1
+        sleep 0.1
+    done
+}
+
 xsession_start() {
     XSESSION_DIR=$(mktemp -d)
     export XDG_RUNTIME_DIR="$XSESSION_DIR"
     # Xvfb picks a free display itself and writes its number, so parallel sessions never clash.
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$XSESSION_DIR/display" >"$XSESSION_DIR/xvfb.log" 2>&1 &
     XSESSION_XVFB_PID=$!
-    local tries=0
-    until [ -s "$XSESSION_DIR/display" ]; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 100 ] || ! kill -0 "$XSESSION_XVFB_PID" 2>/dev/null; then
-            echo "Xvfb did not start" >&2
-            return 1
-        fi
-        sleep 0.1
-    done
+    xsession_poll test -s "$XSESSION_DIR/display" || { echo "Xvfb did not start" >&2; return 1; }
     export DISPLAY=":$(head -n 1 "$XSESSION_DIR/display")"
     openbox >"$XSESSION_DIR/openbox.log" 2>&1 &
     XSESSION_WM_PID=$!
-    tries=0
-    until wmctrl -m >/dev/null 2>&1; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 100 ]; then
-            echo "openbox did not start on $DISPLAY" >&2
-            return 1
-        fi
-        sleep 0.1
-    done
+    xsession_poll wmctrl -m >/dev/null 2>&1 || { echo "openbox did not start on $DISPLAY" >&2; return 1; }
 }
 
 xsession_stop() {
@@ -52,36 +46,44 @@ xsession_launch() {
 # Prints the id of the visible window with exactly this title, other than the one given,
 # waiting up to 10 seconds.
 xsession_wait_window() {
-    local title=$1 other=${2:-none} tries=0 id
-    while :; do
-        id=$(xdotool search --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | grep -vx "$other" | head -n 1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        tries=$((tries + 1))
-        if [ "$tries" -gt 100 ]; then
-            echo "no window \"$title\" appeared" >&2
-            return 1
-        fi
-        sleep 0.1
-    done
+    local title=$1 other=${2:-none}
+    find_window() {
+        XSESSION_FOUND=$(xdotool search --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | grep -vx "$other" | head -n 1)
+        [ -n "$XSESSION_FOUND" ]
+    }
+    xsession_poll find_window || { echo "no window \"$title\" appeared" >&2; return 1; }
+    echo "$XSESSION_FOUND"
 }
 
 xsession_is_viewable() {
     xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
 }
 
+xsession_is_hidden() {
+    ! xsession_is_viewable "$1"
+}
+
 xsession_wait_hidden() {
-    local tries=0
-    while xsession_is_viewable "$1"; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 100 ]; then
-            echo "window $1 stayed on screen" >&2
-            return 1
-        fi
-        sleep 0.1
-    done
+    xsession_poll xsession_is_hidden "$1" || { echo "window $1 stayed on screen" >&2; return 1; }
+}
+
+# Launches the game, opens the test screen from the menu and, unless told not to, presses
+# StartTest; sets $menu and $screen to the two windows.
+xsession_open_test() {
+    local start=yes
+    if [ "$1" = --no-start ]; then
+        start=no
+        shift
+    fi
+    xsession_launch "$@"
+    menu=$(xsession_wait_window "Justice Dept.") || xsession_fail "no menu screen"
+    xsession_click "$menu" Command1
+    screen=$(xsession_wait_window "Vlo Test") || xsession_fail "no test screen"
+    sleep 0.3
+    if [ "$start" = yes ]; then
+        xsession_click "$screen" Starttestbutton
+        sleep 0.3
+    fi
 }
 
 # Whether the game still runs: an ended game lingers as a zombie until it is waited for.

@@ -1,24 +1,11 @@
 #include "screens/menuscreen.h"
 
 #include "screens/testscreen.h"
+#include "screens/pushbutton.h"
 #include "screens/twips.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
-
-namespace {
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    // Enter presses the focused button, as Space does.
-    button->setAutoDefault(true);
-    return button;
-}
-
-}
 
 MenuScreen::MenuScreen(QWidget *parent)
     : Backdrop(parent)
@@ -26,8 +13,8 @@ MenuScreen::MenuScreen(QWidget *parent)
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Justice Dept."));
 
-    Command1 = makeButton(this, "Command1", QStringLiteral("VLO Training"), Twips::rect(5160, 3960, 1695, 735));
-    Exit = makeButton(this, "Exit", QStringLiteral("Exit"), Twips::rect(5160, 5160, 1695, 735));
+    Command1 = makePushButton(this, "Command1", QStringLiteral("VLO Training"), Twips::rect(5160, 3960, 1695, 735));
+    Exit = makePushButton(this, "Exit", QStringLiteral("Exit"), Twips::rect(5160, 5160, 1695, 735));
     setTabOrder(Command1, Exit);
     Command1->setFocus();
 

@@ -5,6 +5,7 @@
 #include "screens/card.h"
 #include "screens/fonts.h"
 #include "screens/picturefile.h"
+#include "screens/pushbutton.h"
 #include "screens/twips.h"
 #include "test/deal.h"
 #include "test/ratingtexts.h"
@@ -43,16 +44,6 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, cons
     palette.setColor(QPalette::WindowText, text);
     label->setPalette(palette);
     return label;
-}
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QRect &geometry)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    button->setGeometry(geometry);
-    // Enter presses the focused button, as Space does.
-    button->setAutoDefault(true);
-    return button;
 }
 
 QPoint slotPoint(int slot)
@@ -102,11 +93,11 @@ TestScreen::TestScreen(QWidget *parent)
 
     buildInstructions(area);
 
-    Starttestbutton = makeButton(area, "Starttestbutton", QStringLiteral("StartTest"),
+    Starttestbutton = makePushButton(area, "Starttestbutton", QStringLiteral("StartTest"),
                                  Twips::rect(4920, 6600, 2055, 495));
     Starttestbutton->setFont(ocr);
-    Restart = makeButton(area, "Restart", QStringLiteral("Restart"), Twips::rect(2760, 6960, 1575, 495));
-    Exitprog = makeButton(area, "Exitprog", QStringLiteral("Exit"), Twips::rect(7920, 6960, 1575, 495));
+    Restart = makePushButton(area, "Restart", QStringLiteral("Restart"), Twips::rect(2760, 6960, 1575, 495));
+    Exitprog = makePushButton(area, "Exitprog", QStringLiteral("Exit"), Twips::rect(7920, 6960, 1575, 495));
     setTabOrder(Starttestbutton, Restart);
     setTabOrder(Restart, Exitprog);
 
