@@ -27,6 +27,12 @@ namespace {
 constexpr int redealDelayMs = 750;
 constexpr qreal ocrPointSize = 14.25;
 constexpr qreal winsPointSize = 12;
+constexpr QColor yellow(255, 255, 0);
+
+QFont ocrFont()
+{
+    return Fonts::bold(Fonts::ocrFamily, ocrPointSize);
+}
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, const QFont &font,
                   const QColor &text)
@@ -75,8 +81,7 @@ TestScreen::TestScreen(QWidget *parent)
     auto *area = new Backdrop(this);
     setCentralWidget(area);
 
-    const QFont ocr = Fonts::bold(Fonts::ocrFamily, ocrPointSize);
-    const QColor yellow(255, 255, 0);
+    const QFont ocr = ocrFont();
 
     // Created bottom first: the labels lie beneath the cards, the instructions over them and
     // the buttons over everything.
@@ -165,11 +170,10 @@ void TestScreen::buildInstructions(QWidget *area)
         {3120, 495, "vlotesttext5", "At the end of the test, you will be given"},
         {3600, 1095, "vlotesttext6", "your VLO rating."},
     };
-    const QFont ocr = Fonts::bold(Fonts::ocrFamily, ocrPointSize);
+    const QFont ocr = ocrFont();
     // Each line lies over the one above by a pixel; created top first, each covers that overlap.
     for (const Line &line : lines) {
-        QLabel *label = makeLabel(Frame1, line.name, Twips::rect(0, line.top, 7695, line.height), ocr,
-                                  QColor(255, 255, 0));
+        QLabel *label = makeLabel(Frame1, line.name, Twips::rect(0, line.top, 7695, line.height), ocr, yellow);
         label->setText(QLatin1String(line.text));
     }
 }
