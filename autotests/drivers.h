@@ -1,11 +1,14 @@
 #pragma once
 
 #include "screens/card.h"
+#include "screens/menuscreen.h"
 #include "screens/testscreen.h"
 #include "test/deal.h"
 #include "test/slotdraws.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QTimerEvent>
 
@@ -56,4 +59,15 @@ inline void tick(TestScreen *screen)
     auto *timer = screen->findChild<QTimer *>(QStringLiteral("Timer1"));
     QTimerEvent event(timer->timerId());
     QCoreApplication::sendEvent(timer, &event);
+}
+
+// Presses the menu screen's training button, as a click does, and waits for the test screen
+// to become the active window.
+inline TestScreen *openTestScreen(MenuScreen *menu)
+{
+    QTest::mouseClick(menu->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    TestScreen *screen = menu->testScreen();
+    if (screen && !QTest::qWaitForWindowActive(screen))
+        qWarning("the test screen did not become active");
+    return screen;
 }

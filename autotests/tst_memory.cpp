@@ -63,9 +63,8 @@ void TestMemory::startTest()
 {
     m_menu->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
-    QTest::mouseClick(m_menu->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
-    m_screen = m_menu->testScreen();
-    QVERIFY(QTest::qWaitForWindowActive(m_screen));
+    m_screen = openTestScreen(m_menu.get());
+    QVERIFY(m_screen->isActiveWindow());
     QTest::mouseClick(m_screen->findChild<QPushButton *>(QStringLiteral("Starttestbutton")), Qt::LeftButton);
 }
 

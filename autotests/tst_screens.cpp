@@ -1,3 +1,5 @@
+#include "drivers.h"
+
 #include "screens/card.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
@@ -44,8 +46,6 @@ private slots:
     void closingTheTestScreenGoesBackToTheMenu();
 
 private:
-    TestScreen *openTestScreen();
-
     std::unique_ptr<MenuScreen> m_menu;
 };
 
@@ -88,15 +88,6 @@ void TestScreens::init()
 void TestScreens::cleanup()
 {
     m_menu.reset();
-}
-
-TestScreen *TestScreens::openTestScreen()
-{
-    QTest::mouseClick(child(m_menu.get(), "Command1"), Qt::LeftButton);
-    TestScreen *screen = m_menu->testScreen();
-    if (screen && !QTest::qWaitForWindowActive(screen))
-        qWarning("the test screen did not become active");
-    return screen;
 }
 
 void TestScreens::startsOnTheMenuScreenAlone()
@@ -174,11 +165,11 @@ void TestScreens::opensTheTestScreenFromTheKeyboard()
 
 void TestScreens::keepsOneTestScreenForTheRun()
 {
-    TestScreen *first = openTestScreen();
+    TestScreen *first = openTestScreen(m_menu.get());
     QVERIFY(first);
     m_menu->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
-    QCOMPARE(openTestScreen(), first);
+    QCOMPARE(openTestScreen(m_menu.get()), first);
     QCOMPARE(m_menu->findChildren<TestScreen *>().size(), 0);
     int testScreens = 0;
     const QWidgetList windows = QApplication::topLevelWidgets();
@@ -190,7 +181,7 @@ void TestScreens::keepsOneTestScreenForTheRun()
 
 void TestScreens::laysOutTheTestScreenWindow()
 {
-    TestScreen *screen = openTestScreen();
+    TestScreen *screen = openTestScreen(m_menu.get());
     QCOMPARE(screen->objectName(), QStringLiteral("Form1"));
     QCOMPARE(screen->windowTitle(), QStringLiteral("Vlo Test"));
     QCOMPARE(screen->centralWidget()->size(), QSize(792, 554));
@@ -255,7 +246,7 @@ void TestScreens::laysOutTheTestScreen()
     QFETCH(bool, shown);
     QFETCH(QString, font);
 
-    TestScreen *screen = openTestScreen();
+    TestScreen *screen = openTestScreen(m_menu.get());
     QWidget *control = child(screen, qPrintable(name));
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(textOf(control), text);
@@ -277,7 +268,7 @@ void TestScreens::laysOutTheTestScreen()
 
 void TestScreens::keepsEveryInstructionLineOnOneLine()
 {
-    TestScreen *screen = openTestScreen();
+    TestScreen *screen = openTestScreen(m_menu.get());
     const QList<QLabel *> lines = child(screen, "Frame1")->findChildren<QLabel *>();
     QCOMPARE(lines.size(), 8);
     for (QLabel *line : lines) {
@@ -290,7 +281,7 @@ void TestScreens::keepsEveryInstructionLineOnOneLine()
 
 void TestScreens::stacksInstructionsOverCardsAndButtonsOverAll()
 {
-    TestScreen *screen = openTestScreen();
+    TestScreen *screen = openTestScreen(m_menu.get());
     QWidget *area = screen->centralWidget();
     QWidget *frame = child(screen, "Frame1");
     const QPoint overQueen = child(screen, "Queen")->geometry().center();
@@ -354,7 +345,7 @@ void TestScreens::endsThroughEitherExitOrTheMenuScreensCloseControl()
     QTest::mouseClick(child(m_menu.get(), "Exit"), Qt::LeftButton);
     QCOMPARE(exits.size(), 1);
 
-    TestScreen *screen = openTestScreen();
+    TestScreen *screen = openTestScreen(m_menu.get());
     m_menu->close();
     QCOMPARE(exits.size(), 2);
     QVERIFY(m_menu->isVisible());
@@ -365,7 +356,7 @@ void TestScreens::endsThroughEitherExitOrTheMenuScreensCloseControl()
 
 void TestScreens::closingTheTestScreenGoesBackToTheMenu()
 {
-    TestScreen *screen = openTestScreen();
+    TestScreen *screen = openTestScreen(m_menu.get());
     QVERIFY(screen->close());
     QVERIFY(!screen->isVisible());
     QVERIFY(m_menu->isVisible());

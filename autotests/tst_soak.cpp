@@ -77,9 +77,8 @@ void TestSoak::initTestCase()
     m_menu = std::make_unique<MenuScreen>();
     m_menu->show();
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
-    QTest::mouseClick(m_menu->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
-    m_screen = m_menu->testScreen();
-    QVERIFY(QTest::qWaitForWindowActive(m_screen));
+    m_screen = openTestScreen(m_menu.get());
+    QVERIFY(m_screen->isActiveWindow());
     auto draws = std::make_unique<YieldingDraws>();
     m_draws = draws.get();
     m_screen->setSlotDraws(std::move(draws));
@@ -122,8 +121,7 @@ void TestSoak::randomEvent()
     case 1:
         // A player reaches the menu's button only through the menu screen, which activates it.
         activate(m_menu.get());
-        QTest::mouseClick(m_menu->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
-        activate(m_screen);
+        openTestScreen(m_menu.get());
         break;
     case 2:
         if (m_screen->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive())

@@ -44,7 +44,6 @@ private slots:
     void failsAtFirstUseAfterCountingTheTurn();
 
 private:
-    TestScreen *open();
     void startTest();
     void choose(const char *card);
     QWidget *control(const char *name) const;
@@ -69,7 +68,7 @@ void TestFlow::init()
     m_menu = std::make_unique<MenuScreen>();
     m_menu->show();
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
-    m_screen = open();
+    m_screen = openTestScreen(m_menu.get());
     QVERIFY(m_screen);
     auto draws = std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{3, 1, 2}, {2, 3, 1}});
     m_draws = draws.get();
@@ -81,15 +80,6 @@ void TestFlow::cleanup()
     m_menu.reset();
     m_screen = nullptr;
     m_draws = nullptr;
-}
-
-TestScreen *TestFlow::open()
-{
-    QTest::mouseClick(m_menu->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
-    TestScreen *screen = m_menu->testScreen();
-    if (screen && !QTest::qWaitForWindowActive(screen))
-        qWarning("the test screen did not become active");
-    return screen;
 }
 
 QWidget *TestFlow::control(const char *name) const
@@ -239,7 +229,7 @@ void TestFlow::playsAWholeTestAndGoesBackToTheMenu()
     QVERIFY(m_menu->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
 
-    QCOMPARE(open(), m_screen);
+    QCOMPARE(openTestScreen(m_menu.get()), m_screen);
     showsOnlyTheInstructionsWhenOpened();
 }
 

@@ -128,24 +128,29 @@ xsession_control_centre() {
     esac
 }
 
-# Clicks a control of a window. The test screen's menu bar lies above its inner area, which
-# is 554 pixels high.
+# Where a window's inner area lies: "left top menubar", the window's top-left corner on the
+# screen and the height of the menu bar above the inner area. Only the test screen has one; its
+# inner area is 554 pixels high.
+xsession_inner_area() {
+    xwininfo -id "$1" | awk -v title="$(xdotool getwindowname "$1")" '
+        /Absolute upper-left X:/ { left = $4 }
+        /Absolute upper-left Y:/ { top = $4 }
+        /Height:/ { height = $2 }
+        END { print left, top, (title == "Vlo Test" ? height - 554 : 0) }'
+}
+
+# Clicks a control of a window.
 xsession_click() {
-    local window=$1 control=$2 x y offset=0
+    local window=$1 control=$2 x y menubar
     read -r x y < <(xsession_control_centre "$control")
-    if [ "$(xdotool getwindowname "$window")" = "Vlo Test" ]; then
-        local height
-        height=$(xwininfo -id "$window" | awk '/Height:/ { print $2 }')
-        offset=$((height - 554))
-    fi
-    xdotool mousemove --window "$window" "$x" $((y + offset)) click 1
+    read -r _ _ menubar < <(xsession_inner_area "$window")
+    xdotool mousemove --window "$window" "$x" $((y + menubar)) click 1
 }
 
 # The top-left corner "x y" of a window's frame, as the window manager drew it.
 xsession_frame_corner() {
     local left top extents
-    left=$(xwininfo -id "$1" | awk '/Absolute upper-left X:/ { print $4 }')
-    top=$(xwininfo -id "$1" | awk '/Absolute upper-left Y:/ { print $4 }')
+    read -r left top _ < <(xsession_inner_area "$1")
     extents=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
     read -r frame_left _ frame_top _ <<<"$extents"
     echo "$((left - frame_left)) $((top - frame_top))"
@@ -157,13 +162,9 @@ xsession_screenshot() {
 
 # The colour "r g b" of a pixel of a window's inner area, from a fresh screenshot.
 xsession_colour() {
-    local window=$1 x=$2 y=$3 left top offset=0
-    left=$(xwininfo -id "$window" | awk '/Absolute upper-left X:/ { print $4 }')
-    top=$(xwininfo -id "$window" | awk '/Absolute upper-left Y:/ { print $4 }')
-    if [ "$(xdotool getwindowname "$window")" = "Vlo Test" ]; then
-        offset=$(($(xwininfo -id "$window" | awk '/Height:/ { print $2 }') - 554))
-    fi
-    import -window root -crop "1x1+$((left + x))+$((top + offset + y))" -depth 8 txt:- |
+    local window=$1 x=$2 y=$3 left top menubar
+    read -r left top menubar < <(xsession_inner_area "$window")
+    import -window root -crop "1x1+$((left + x))+$((top + menubar + y))" -depth 8 txt:- |
         sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
 }
 

@@ -1,7 +1,7 @@
 #include "screens/menuscreen.h"
 
-#include "screens/testscreen.h"
 #include "screens/pushbutton.h"
+#include "screens/testscreen.h"
 #include "screens/twips.h"
 
 #include <QCloseEvent>

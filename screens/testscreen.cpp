@@ -99,7 +99,7 @@ TestScreen::TestScreen(QWidget *parent)
     buildInstructions(area);
 
     Starttestbutton = makePushButton(area, "Starttestbutton", QStringLiteral("StartTest"),
-                                 Twips::rect(4920, 6600, 2055, 495));
+                                     Twips::rect(4920, 6600, 2055, 495));
     Starttestbutton->setFont(ocr);
     Restart = makePushButton(area, "Restart", QStringLiteral("Restart"), Twips::rect(2760, 6960, 1575, 495));
     Exitprog = makePushButton(area, "Exitprog", QStringLiteral("Exit"), Twips::rect(7920, 6960, 1575, 495));
