@@ -9,6 +9,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("justice-dept"));
+    // What the program reports on its standard error names it, as a Unix program's does.
+    qSetMessagePattern(QStringLiteral("%{appname}: %{message}"));
     // The program ends only through its Exit buttons, the menu screen's close control or a failure.
     QApplication::setQuitOnLastWindowClosed(false);
     Fonts::installSubstitutes();

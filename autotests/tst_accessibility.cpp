@@ -1,8 +1,11 @@
-#include "drivers.h"
-
 #include "screens/accessibility.h"
+#include "screens/card.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
+#include "screens/testscreen.h"
+#include "testsupport/drivers.h"
+#include "testsupport/findcontrol.h"
+#include "testsupport/scripteddraws.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -32,11 +35,10 @@ private slots:
 
 private:
     QList<QAccessibleInterface *> cardsAsRead() const;
-    QWidget *control(const char *name) const { return m_screen->findChild<QWidget *>(QLatin1String(name)); }
+    QWidget *control(const char *name) const { return findControl(m_screen, name); }
 
     std::unique_ptr<MenuScreen> m_menu;
     TestScreen *m_screen = nullptr;
-    ScriptedDraws *m_draws = nullptr;
 };
 
 void TestAccessibility::initTestCase()
@@ -50,7 +52,7 @@ void TestAccessibility::init()
     m_menu = std::make_unique<MenuScreen>();
     m_menu->show();
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
-    QTest::keyClick(m_menu->findChild<QPushButton *>(QStringLiteral("Command1")), Qt::Key_Space);
+    QTest::keyClick(findControl<QPushButton>(m_menu.get(), "Command1"), Qt::Key_Space);
     m_screen = m_menu->testScreen();
     QVERIFY(QTest::qWaitForWindowActive(m_screen));
 }

@@ -1,5 +1,5 @@
-#include "test/deal.h"
-#include "test/slotdraws.h"
+#include "rules/deal.h"
+#include "rules/slotdraws.h"
 
 #include <QTest>
 

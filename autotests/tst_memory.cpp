@@ -1,7 +1,10 @@
-#include "drivers.h"
-
+#include "screens/card.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
+#include "screens/testscreen.h"
+#include "testsupport/drivers.h"
+#include "testsupport/findcontrol.h"
+#include "testsupport/scripteddraws.h"
 
 #include <QApplication>
 #include <QFile>
@@ -65,7 +68,7 @@ void TestMemory::startTest()
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
     m_screen = openTestScreen(m_menu.get());
     QVERIFY(m_screen->isActiveWindow());
-    QTest::mouseClick(m_screen->findChild<QPushButton *>(QStringLiteral("Starttestbutton")), Qt::LeftButton);
+    QTest::mouseClick(findControl<QPushButton>(m_screen, "Starttestbutton"), Qt::LeftButton);
 }
 
 void TestMemory::staysTheSameSizeOverTenThousandTurns()
@@ -78,7 +81,7 @@ void TestMemory::staysTheSameSizeOverTenThousandTurns()
     for (int turn = 0; turn < turns; ++turn) {
         if (!m_screen || !m_screen->isVisible())
             startTest();
-        QTest::mouseClick(m_screen->findChild<Card *>(QLatin1String(cards[pick(random)])), Qt::LeftButton);
+        QTest::mouseClick(findControl<Card>(m_screen, cards[pick(random)]), Qt::LeftButton);
         tick(m_screen);
         QCoreApplication::processEvents();
         if (turn + 1 == warmUpTurns)

@@ -41,23 +41,23 @@ void TestPictureFile::initTestCase()
 void TestPictureFile::joinsFolderAndName_data()
 {
     QTest::addColumn<QString>("folder");
-    QTest::addColumn<QChar>("separator");
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("drive root") << "C:\\" << QChar(u'\\') << "C:\\Perp.jpg";
-    QTest::newRow("drive folder") << "D:\\Games\\Cards" << QChar(u'\\') << "D:\\Games\\Cards\\Perp.jpg";
-    QTest::newRow("root") << "/" << QChar(u'/') << "/Perp.jpg";
-    QTest::newRow("folder") << "/usr/lib/justice-dept" << QChar(u'/') << "/usr/lib/justice-dept/Perp.jpg";
-    QTest::newRow("other separator is part of the name")
-        << "/games\\cards" << QChar(u'/') << "/games\\cards/Perp.jpg";
+#ifdef Q_OS_WIN
+    QTest::newRow("drive root") << "C:\\" << "C:\\Perp.jpg";
+    QTest::newRow("drive folder") << "D:\\Games\\Cards" << "D:\\Games\\Cards\\Perp.jpg";
+#else
+    QTest::newRow("other separator is part of the name") << "/games\\cards" << "/games\\cards/Perp.jpg";
+#endif
+    QTest::newRow("root") << "/" << QDir::toNativeSeparators("/Perp.jpg");
+    QTest::newRow("folder") << "/usr/lib/justice-dept" << QDir::toNativeSeparators("/usr/lib/justice-dept/Perp.jpg");
 }
 
 void TestPictureFile::joinsFolderAndName()
 {
     QFETCH(QString, folder);
-    QFETCH(QChar, separator);
     QFETCH(QString, path);
-    QCOMPARE(PictureFile::path(folder, QStringLiteral("Perp.jpg"), separator), path);
+    QCOMPARE(QDir::toNativeSeparators(PictureFile::path(folder, QStringLiteral("Perp.jpg"))), path);
 }
 
 void TestPictureFile::findsFilesBesideTheExecutable()

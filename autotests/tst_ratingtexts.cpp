@@ -1,5 +1,5 @@
-#include "test/ratingtexts.h"
-#include "test/testrecord.h"
+#include "rules/ratingtexts.h"
+#include "rules/testrecord.h"
 
 #include <QTest>
 

@@ -1,4 +1,6 @@
-#include "drivers.h"
+#include "testsupport/drivers.h"
+#include "testsupport/findcontrol.h"
+#include "testsupport/scripteddraws.h"
 
 #include "screens/card.h"
 #include "screens/fonts.h"
@@ -51,15 +53,6 @@ private:
 
 namespace {
 
-template<typename T = QWidget>
-T *child(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
-}
-
 QString textOf(QWidget *widget)
 {
     if (auto *label = qobject_cast<QLabel *>(widget))
@@ -103,7 +96,7 @@ void TestScreens::startsOnTheMenuScreenAlone()
     QCOMPARE(m_menu->windowTitle(), QStringLiteral("Justice Dept."));
     QCOMPARE(m_menu->size(), QSize(792, 573));
     QCOMPARE(m_menu->frameGeometry().topLeft(), QPoint(0, 0));
-    QCOMPARE(QApplication::focusWidget(), child(m_menu.get(), "Command1"));
+    QCOMPARE(QApplication::focusWidget(), findControl(m_menu.get(), "Command1"));
 }
 
 void TestScreens::laysOutTheMenuScreen_data()
@@ -122,7 +115,7 @@ void TestScreens::laysOutTheMenuScreen()
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
 
-    auto *button = child<QPushButton>(m_menu.get(), qPrintable(name));
+    auto *button = findControl<QPushButton>(m_menu.get(), qPrintable(name));
     QCOMPARE(button->geometry(), geometry);
     QCOMPARE(button->text(), text);
     QVERIFY(button->isVisible());
@@ -132,8 +125,8 @@ void TestScreens::laysOutTheMenuScreen()
 
 void TestScreens::movesFocusOnTheMenuScreenWithTab()
 {
-    QWidget *training = child(m_menu.get(), "Command1");
-    QWidget *exit = child(m_menu.get(), "Exit");
+    QWidget *training = findControl(m_menu.get(), "Command1");
+    QWidget *exit = findControl(m_menu.get(), "Exit");
     QTest::keyClick(m_menu.get(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), exit);
     QTest::keyClick(m_menu.get(), Qt::Key_Tab);
@@ -189,7 +182,7 @@ void TestScreens::laysOutTheTestScreenWindow()
     QCOMPARE(screen->windowIcon().pixmap(32, 32).size(), QSize(32, 32));
     QVERIFY(screen->parent() == nullptr);
 
-    auto *help = child<QMenu>(screen, "mnuHelp");
+    auto *help = findControl<QMenu>(screen, "mnuHelp");
     QCOMPARE(help->title(), QStringLiteral("Help"));
     QCOMPARE(screen->menuBar()->actions(), QList<QAction *>{help->menuAction()});
     QCOMPARE(help->actions().size(), 1);
@@ -247,7 +240,7 @@ void TestScreens::laysOutTheTestScreen()
     QFETCH(QString, font);
 
     TestScreen *screen = openTestScreen(m_menu.get());
-    QWidget *control = child(screen, qPrintable(name));
+    QWidget *control = findControl(screen, qPrintable(name));
     QCOMPARE(control->geometry(), geometry);
     QCOMPARE(textOf(control), text);
     QCOMPARE(control->isVisible(), shown);
@@ -261,15 +254,15 @@ void TestScreens::laysOutTheTestScreen()
     if (auto *card = qobject_cast<Card *>(control)) {
         QCOMPARE(card->tag(), QString());
         // Drawn at the screen's own resolution, as many device pixels as the screen has.
-        QCOMPARE(card->pixmap().deviceIndependentSize(), QSizeF(107, 146));
-        QCOMPARE(card->pixmap().devicePixelRatio(), card->devicePixelRatioF());
+        QCOMPARE(card->picture().deviceIndependentSize(), QSizeF(107, 146));
+        QCOMPARE(card->picture().devicePixelRatio(), card->devicePixelRatioF());
     }
 }
 
 void TestScreens::keepsEveryInstructionLineOnOneLine()
 {
     TestScreen *screen = openTestScreen(m_menu.get());
-    const QList<QLabel *> lines = child(screen, "Frame1")->findChildren<QLabel *>();
+    const QList<QLabel *> lines = findControl(screen, "Frame1")->findChildren<QLabel *>();
     QCOMPARE(lines.size(), 8);
     for (QLabel *line : lines) {
         QCOMPARE(line->font().pointSizeF(), 14.25);
@@ -283,32 +276,32 @@ void TestScreens::stacksInstructionsOverCardsAndButtonsOverAll()
 {
     TestScreen *screen = openTestScreen(m_menu.get());
     QWidget *area = screen->centralWidget();
-    QWidget *frame = child(screen, "Frame1");
-    const QPoint overQueen = child(screen, "Queen")->geometry().center();
+    QWidget *frame = findControl(screen, "Frame1");
+    const QPoint overQueen = findControl(screen, "Queen")->geometry().center();
     QVERIFY(frame->isAncestorOf(area->childAt(overQueen)));
-    QCOMPARE(area->childAt(Twips::point(4930, 6605)), child(screen, "Starttestbutton"));
+    QCOMPARE(area->childAt(Twips::point(4930, 6605)), findControl(screen, "Starttestbutton"));
 
-    QTest::mouseClick(child(screen, "Starttestbutton"), Qt::LeftButton);
+    QTest::mouseClick(findControl(screen, "Starttestbutton"), Qt::LeftButton);
     QVERIFY(!frame->isVisible());
-    QCOMPARE(area->childAt(overQueen), child(screen, "Queen"));
+    QCOMPARE(area->childAt(overQueen), findControl(screen, "Queen"));
 
     // Where Restart and Wins overlap, Restart lies on top.
-    child(screen, "Wins")->show();
-    child(screen, "Restart")->show();
-    QCOMPARE(area->childAt(Twips::point(3700, 7000)), child(screen, "Restart"));
+    findControl(screen, "Wins")->show();
+    findControl(screen, "Restart")->show();
+    QCOMPARE(area->childAt(Twips::point(3700, 7000)), findControl(screen, "Restart"));
 
-    const QList<QWidget *> focusOrder{child(screen, "Starttestbutton"), child(screen, "Restart"),
-                                      child(screen, "Exitprog")};
+    const QList<QWidget *> focusOrder{findControl(screen, "Starttestbutton"), findControl(screen, "Restart"),
+                                      findControl(screen, "Exitprog")};
     for (qsizetype i = 0; i + 1 < focusOrder.size(); ++i)
         QCOMPARE(focusOrder[i]->nextInFocusChain(), focusOrder[i + 1]);
     for (const char *card : {"Queen", "Joker1", "Joker2"})
-        QCOMPARE(child(screen, card)->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(findControl(screen, card)->focusPolicy(), Qt::NoFocus);
 }
 
 void TestScreens::createsTheRedealTimerArmed()
 {
     TestScreen screen;
-    auto *timer = child<QTimer>(&screen, "Timer1");
+    auto *timer = findControl<QTimer>(&screen, "Timer1");
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 750);
     screen.show();
@@ -328,7 +321,7 @@ void TestScreens::drawsTheBackgroundUnscaled()
     QVERIFY2(frameLine.red() > 200 && frameLine.green() > 180 && frameLine.blue() < 80,
              qPrintable(frameLine.name()));
 
-    QWidget *training = child(m_menu.get(), "Command1");
+    QWidget *training = findControl(m_menu.get(), "Command1");
     const QRect trainingPlace = training->geometry();
     m_menu->resize(1000, 800);
     QTRY_COMPARE(m_menu->size(), QSize(1000, 800));
@@ -342,7 +335,7 @@ void TestScreens::drawsTheBackgroundUnscaled()
 void TestScreens::endsThroughEitherExitOrTheMenuScreensCloseControl()
 {
     QSignalSpy exits(m_menu.get(), &MenuScreen::exitRequested);
-    QTest::mouseClick(child(m_menu.get(), "Exit"), Qt::LeftButton);
+    QTest::mouseClick(findControl(m_menu.get(), "Exit"), Qt::LeftButton);
     QCOMPARE(exits.size(), 1);
 
     TestScreen *screen = openTestScreen(m_menu.get());
@@ -350,7 +343,7 @@ void TestScreens::endsThroughEitherExitOrTheMenuScreensCloseControl()
     QCOMPARE(exits.size(), 2);
     QVERIFY(m_menu->isVisible());
 
-    child<QPushButton>(screen, "Exitprog")->click();
+    findControl<QPushButton>(screen, "Exitprog")->click();
     QCOMPARE(exits.size(), 3);
 }
 

@@ -1,14 +1,18 @@
-#include "drivers.h"
-
+#include "rules/ratingtexts.h"
+#include "screens/card.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
+#include "screens/testscreen.h"
 #include "screens/twips.h"
-#include "test/ratingtexts.h"
+#include "testsupport/drivers.h"
+#include "testsupport/findcontrol.h"
+#include "testsupport/scripteddraws.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 #include <random>
@@ -70,9 +74,12 @@ private:
 void TestSoak::initTestCase()
 {
     Fonts::installSubstitutes();
-    const auto seed = std::random_device{}();
-    qInfo("seed %u", seed);
-    m_random.seed(seed);
+    // SOAK_SEED=n replays the run that printed that seed.
+    bool given = false;
+    const unsigned seed = qEnvironmentVariable("SOAK_SEED").toUInt(&given);
+    const unsigned used = given ? seed : std::random_device{}();
+    qInfo("seed %u (replay with SOAK_SEED=%u)", used, used);
+    m_random.seed(used);
 
     m_menu = std::make_unique<MenuScreen>();
     m_menu->show();
@@ -83,10 +90,10 @@ void TestSoak::initTestCase()
     m_draws = draws.get();
     m_screen->setSlotDraws(std::move(draws));
 
-    for (const auto &slot : Deal::slotPositions)
-        m_targets.push_back(Twips::point(slot.left, slot.top) + QPoint(53, 73));
+    for (const QPoint &corner : Deal::slotCorners)
+        m_targets.push_back(Twips::point(corner) + QPoint(53, 73));
     for (const char *button : {"Starttestbutton", "Restart", "Exitprog"})
-        m_targets.push_back(m_screen->findChild<QWidget *>(QLatin1String(button))->geometry().center());
+        m_targets.push_back(findControl<QWidget>(m_screen, button)->geometry().center());
 }
 
 void TestSoak::activate(QWidget *window)
@@ -124,7 +131,7 @@ void TestSoak::randomEvent()
         openTestScreen(m_menu.get());
         break;
     case 2:
-        if (m_screen->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive())
+        if (findControl<QTimer>(m_screen, "Timer1")->isActive())
             tick(m_screen);
         break;
     default:
@@ -143,19 +150,18 @@ void TestSoak::checkState(int step)
     if (m_draws->dealt > 0) {
         QStringList tags;
         for (const char *name : {"Queen", "Joker1", "Joker2"}) {
-            auto *card = m_screen->findChild<Card *>(QLatin1String(name));
+            auto *card = findControl<Card>(m_screen, name);
             tags << card->tag();
             const int slot = card->tag().toInt();
             QVERIFY2(slot >= 1 && slot <= 3, qPrintable(where + name + " has tag " + card->tag()));
-            const auto position = Deal::slotPositions[std::size_t(slot - 1)];
-            QVERIFY2(card->pos() == Twips::point(position.left, position.top),
+            QVERIFY2(card->pos() == Twips::point(Deal::slotCorner(slot)),
                      qPrintable(where + name + " is not on its slot"));
         }
         tags.sort();
         QVERIFY2(tags == QStringList({"1", "2", "3"}), qPrintable(where + "tags " + tags.join(',')));
     }
 
-    auto shown = [this](const char *name) { return m_screen->findChild<QWidget *>(QLatin1String(name))->isVisible(); };
+    auto shown = [this](const char *name) { return findControl<QWidget>(m_screen, name)->isVisible(); };
     if (!m_screen->isVisible()) {
         QVERIFY2(record.Turns == TestRecord::turnsPerTest + 1, qPrintable(where + "hidden before the 21st choice"));
         QVERIFY2(m_menu->isVisible(), qPrintable(where + "no window shown"));
@@ -176,7 +182,7 @@ void TestSoak::checkState(int step)
              qPrintable(where + "Wins or Percent wrong"));
     if (final) {
         const QString finalText = RatingTexts::finalRatingText(record, QLocale());
-        QVERIFY2(m_screen->findChild<QLabel *>(QStringLiteral("Wins"))->text() == finalText,
+        QVERIFY2(findControl<QLabel>(m_screen, "Wins")->text() == finalText,
                  qPrintable(where + "no final rating"));
     }
 }

@@ -1,9 +1,12 @@
-#include "drivers.h"
-
+#include "screens/card.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
 #include "screens/picturefile.h"
+#include "screens/testscreen.h"
 #include "screens/twips.h"
+#include "testsupport/drivers.h"
+#include "testsupport/findcontrol.h"
+#include "testsupport/scripteddraws.h"
 
 #include <QApplication>
 #include <QFile>
@@ -14,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -84,10 +88,7 @@ void TestFlow::cleanup()
 
 QWidget *TestFlow::control(const char *name) const
 {
-    auto *found = m_screen->findChild<QWidget *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control %s", name);
-    return found;
+    return findControl(m_screen, name);
 }
 
 QString TestFlow::text(const char *label) const
@@ -107,7 +108,7 @@ void TestFlow::choose(const char *card)
 
 QImage TestFlow::pictureOf(const char *card) const
 {
-    return qobject_cast<Card *>(control(card))->pixmap().toImage();
+    return qobject_cast<Card *>(control(card))->picture().toImage();
 }
 
 QImage TestFlow::pictureFile(QLatin1String name)
@@ -132,8 +133,7 @@ void TestFlow::startTestUncoversTheCards()
     QWidget *area = m_screen->centralWidget();
     const char *cards[] = {"Queen", "Joker1", "Joker2"};
     for (int slot = 1; slot <= 3; ++slot) {
-        const auto position = Deal::slotPositions[std::size_t(slot - 1)];
-        const QPoint corner = Twips::point(position.left, position.top);
+        const QPoint corner = Twips::point(Deal::slotCorner(slot));
         QCOMPARE(control(cards[slot - 1])->pos(), corner);
         QCOMPARE(area->childAt(corner + QPoint(50, 70)), control(cards[slot - 1]));
     }
@@ -178,7 +178,7 @@ void TestFlow::writesTheResultOfTheFirstChoice()
         if (card != QLatin1String(other))
             QCOMPARE(pictureOf(other), faceDown);
     }
-    QVERIFY(m_screen->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+    QVERIFY(findControl<QTimer>(m_screen, "Timer1")->isActive());
 }
 
 void TestFlow::ratesEveryChoice_data()
@@ -246,7 +246,7 @@ void TestFlow::restartStartsAgainWithoutDealing()
     showsOnlyTheInstructionsWhenOpened();
     QCOMPARE(m_draws->dealt(), std::size_t(1));
     QCOMPARE(control("Queen")->pos(), queenPlace);
-    QVERIFY(!m_screen->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+    QVERIFY(!findControl<QTimer>(m_screen, "Timer1")->isActive());
 }
 
 void TestFlow::switchingFromTheMenuStartsAgain()
@@ -266,7 +266,7 @@ void TestFlow::theHelpMenuDoesNotStartAgain()
 {
     startTest();
     choose("Queen");
-    auto *help = m_screen->findChild<QMenu *>(QStringLiteral("mnuHelp"));
+    auto *help = findControl<QMenu>(m_screen, "mnuHelp");
     help->popup(m_screen->mapToGlobal(QPoint(0, 0)));
     QVERIFY(QTest::qWaitForWindowExposed(help));
     help->actions().first()->trigger();
@@ -282,7 +282,7 @@ void TestFlow::dealsFaceDownIntoTheDrawnSlots()
 {
     startTest();
     choose("Queen");
-    auto *timer = m_screen->findChild<QTimer *>(QStringLiteral("Timer1"));
+    auto *timer = findControl<QTimer>(m_screen, "Timer1");
     QVERIFY(timer->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(m_draws->dealt() == 1, 2000);
     QVERIFY(!timer->isActive());
@@ -292,10 +292,9 @@ void TestFlow::dealsFaceDownIntoTheDrawnSlots()
     const Deal::Slots expected{3, 1, 2};
     for (std::size_t i = 0; i < 3; ++i) {
         auto *card = qobject_cast<Card *>(control(cards[i]));
-        QCOMPARE(card->pixmap().toImage(), faceDown);
+        QCOMPARE(card->picture().toImage(), faceDown);
         QCOMPARE(card->tag(), QString::number(expected[i]));
-        const auto position = Deal::slotPositions[std::size_t(expected[i] - 1)];
-        QCOMPARE(card->pos(), Twips::point(position.left, position.top));
+        QCOMPARE(card->pos(), Twips::point(Deal::slotCorner(expected[i])));
     }
 }
 
@@ -336,7 +335,7 @@ void TestFlow::handlesAClickDuringTheDealsYields()
     QCOMPARE(control("Queen")->pos(), Twips::point(7440, 2640));
     QCOMPARE(control("Joker2")->pos(), Twips::point(5040, 2640));
     // The click armed the timer again, so another deal follows.
-    QVERIFY(m_screen->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+    QVERIFY(findControl<QTimer>(m_screen, "Timer1")->isActive());
 }
 
 void TestFlow::dealsWhileHidden()
@@ -385,7 +384,7 @@ void TestFlow::failsAtFirstUseAfterCountingTheTurn()
     QCOMPARE(failures.size(), 1);
     QCOMPARE(failures.first().first().toString(),
              QStringLiteral("Cannot load the picture \"%1\": the file was not found.").arg(path));
-    QVERIFY(!m_screen->findChild<QTimer *>(QStringLiteral("Timer1"))->isActive());
+    QVERIFY(!findControl<QTimer>(m_screen, "Timer1")->isActive());
 }
 
 QTEST_MAIN(TestFlow)

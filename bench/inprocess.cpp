@@ -3,11 +3,15 @@
 
 #include "barewindow.h"
 
-#include "../autotests/drivers.h"
 #include "screens/accessibility.h"
+#include "screens/card.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
 #include "screens/picturefile.h"
+#include "screens/testscreen.h"
+#include "testsupport/drivers.h"
+#include "testsupport/findcontrol.h"
+#include "testsupport/scripteddraws.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -110,7 +114,7 @@ int main(int argc, char *argv[])
 
     MenuScreen menu;
     menu.show();
-    QTest::mouseClick(menu.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    QTest::mouseClick(findControl<QPushButton>(&menu, "Command1"), Qt::LeftButton);
     TestScreen *screen = menu.testScreen();
     if (!QTest::qWaitForWindowExposed(screen))
         return 1;
@@ -118,9 +122,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(message));
         std::exit(1);
     });
-    auto *start = screen->findChild<QPushButton *>(QStringLiteral("Starttestbutton"));
-    auto *restart = screen->findChild<QPushButton *>(QStringLiteral("Restart"));
-    auto *joker = screen->findChild<Card *>(QStringLiteral("Joker1"));
+    auto *start = findControl<QPushButton>(screen, "Starttestbutton");
+    auto *restart = findControl<QPushButton>(screen, "Restart");
+    auto *joker = findControl<Card>(screen, "Joker1");
     QTest::mouseClick(start, Qt::LeftButton);
 
     QWidget bareArea;

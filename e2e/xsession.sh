@@ -17,14 +17,62 @@ xsession_poll() {
 xsession_start() {
     XSESSION_DIR=$(mktemp -d)
     export XDG_RUNTIME_DIR="$XSESSION_DIR"
-    # Xvfb picks a free display itself and writes its number, so parallel sessions never clash.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$XSESSION_DIR/display" >"$XSESSION_DIR/xvfb.log" 2>&1 &
-    XSESSION_XVFB_PID=$!
-    xsession_poll test -s "$XSESSION_DIR/display" || { echo "Xvfb did not start" >&2; return 1; }
-    export DISPLAY=":$(head -n 1 "$XSESSION_DIR/display")"
-    openbox >"$XSESSION_DIR/openbox.log" 2>&1 &
-    XSESSION_WM_PID=$!
-    xsession_poll wmctrl -m >/dev/null 2>&1 || { echo "openbox did not start on $DISPLAY" >&2; return 1; }
+    local attempt display
+    for attempt in $(seq 1 20); do
+        # A display number of its own: clients reach a server through an abstract socket
+        # first, and a server of another mount namespace may hold one that no lock file
+        # here shows. Such a server makes this one fail to listen there, so try another.
+        display=$((RANDOM % 900 + 100))
+        [ -e "/tmp/.X$display-lock" ] && continue
+        : >"$XSESSION_DIR/display"
+        Xvfb ":$display" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+            3>"$XSESSION_DIR/display" >"$XSESSION_DIR/xvfb.log" 2>&1 &
+        XSESSION_XVFB_PID=$!
+        if xsession_poll test -s "$XSESSION_DIR/display" &&
+            ! grep -qE 'already running|Listener\(\) failed|Cannot establish' "$XSESSION_DIR/xvfb.log"; then
+            export DISPLAY=":$display"
+            break
+        fi
+        kill "$XSESSION_XVFB_PID" 2>/dev/null
+        wait "$XSESSION_XVFB_PID" 2>/dev/null
+        XSESSION_XVFB_PID=
+    done
+    [ -n "$XSESSION_XVFB_PID" ] || { echo "Xvfb did not start" >&2; xsession_stop; return 1; }
+    for attempt in 1 2 3; do
+        openbox >>"$XSESSION_DIR/openbox.log" 2>&1 &
+        XSESSION_WM_PID=$!
+        xsession_wm_manages && return 0
+        kill "$XSESSION_WM_PID" 2>/dev/null
+        wait "$XSESSION_WM_PID" 2>/dev/null
+    done
+    echo "openbox does not manage windows on $DISPLAY" >&2
+    sed 's/^/  openbox: /' "$XSESSION_DIR/openbox.log" >&2
+    xsession_stop
+    return 1
+}
+
+# Whether the window manager has taken over and maps new windows. It announces itself before
+# it handles its first requests, and a window mapped in between can be left unmapped, so
+# throwaway windows prove it: up to five, a second each.
+xsession_wm_manages() {
+    local probes tries probe managed=1
+    for probes in 1 2 3 4 5; do
+        xmessage -title xsession-probe -geometry +900+700 probe >/dev/null 2>&1 &
+        probe=$!
+        for tries in $(seq 1 10); do
+            kill -0 "$XSESSION_WM_PID" 2>/dev/null || break
+            if wmctrl -l 2>/dev/null | grep -q ' xsession-probe$'; then
+                managed=0
+                break
+            fi
+            sleep 0.1
+        done
+        kill "$probe" 2>/dev/null
+        wait "$probe" 2>/dev/null
+        [ "$managed" -eq 0 ] && return 0
+        kill -0 "$XSESSION_WM_PID" 2>/dev/null || return 1
+    done
+    return 1
 }
 
 xsession_stop() {

@@ -48,8 +48,8 @@ private:
     }
 };
 
-// A card reads as a button named by its slot; pressing it chooses it, as a click would, but
-// only where a click could reach it.
+// A card reads as a button named by its slot; pressing it chooses it, as a click does, and
+// the test screen takes the choice only while the cards lie uncovered.
 class CardAccessible : public QAccessibleWidget
 {
 public:
@@ -63,9 +63,8 @@ public:
 
     void doAction(const QString &actionName) override
     {
-        auto *card = static_cast<Card *>(widget());
-        if (actionName == pressAction() && card->isUncovered())
-            card->click();
+        if (actionName == pressAction())
+            static_cast<Card *>(widget())->click();
     }
 };
 

@@ -1,19 +1,19 @@
 #include "screens/card.h"
 
-#include <QMouseEvent>
+#include <QPainter>
 
 Card::Card(QWidget *parent)
-    : QLabel(parent)
+    : QAbstractButton(parent)
 {
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Keyboard focus would stay with one card as the deals move it, and so tell where it lies.
     setFocusPolicy(Qt::NoFocus);
 }
 
 void Card::setPicture(const QPixmap &picture)
 {
-    setPixmap(picture);
-    resize(picture.deviceIndependentSize().toSize());
+    m_picture = picture;
+    resize(sizeHint());
+    update();
 }
 
 void Card::placeInSlot(int slot, const QPoint &corner)
@@ -22,26 +22,13 @@ void Card::placeInSlot(int slot, const QPoint &corner)
     setAccessibleName(tr("Card %1").arg(slot));
 }
 
-bool Card::isUncovered() const
+QSize Card::sizeHint() const
 {
-    const QWidget *surface = parentWidget();
-    return isVisible() && surface && surface->childAt(geometry().center()) == this;
+    return m_picture.deviceIndependentSize().toSize();
 }
 
-void Card::click()
+void Card::paintEvent(QPaintEvent *)
 {
-    emit clicked();
-}
-
-void Card::mousePressEvent(QMouseEvent *event)
-{
-    m_pressed = event->button() == Qt::LeftButton;
-}
-
-void Card::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool wasPressed = m_pressed;
-    m_pressed = false;
-    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        click();
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_picture);
 }

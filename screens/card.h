@@ -1,18 +1,19 @@
 #pragma once
 
-#include <QLabel>
+#include <QAbstractButton>
 #include <QPixmap>
 #include <QString>
 
-// A borderless picture box that takes the size of its picture, keeping its top-left corner.
+// A borderless button that shows one picture and takes its size, keeping its top-left corner.
 // Its tag holds the slot the last deal put it in.
-class Card : public QLabel
+class Card : public QAbstractButton
 {
     Q_OBJECT
 
 public:
     explicit Card(QWidget *parent = nullptr);
 
+    const QPixmap &picture() const { return m_picture; }
     void setPicture(const QPixmap &picture);
 
     QString tag() const { return m_tag; }
@@ -20,19 +21,13 @@ public:
 
     // Moves the card to a slot's top-left corner; screen readers know it by that slot.
     void placeInSlot(int slot, const QPoint &corner);
-    // Whether a click on the card's middle would reach it, rather than what lies over it.
-    bool isUncovered() const;
-    // Chooses the card, as a click does.
-    void click();
 
-signals:
-    void clicked();
+    QSize sizeHint() const override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    QPixmap m_picture;
     QString m_tag;
-    bool m_pressed = false;
 };

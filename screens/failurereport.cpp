@@ -1,10 +1,10 @@
 #include "screens/failurereport.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QMessageBox>
 #include <QWidget>
 
-#include <cstdio>
 #include <cstdlib>
 
 void FailureReport::report(const QString &message)
@@ -13,11 +13,11 @@ void FailureReport::report(const QString &message)
         return;
     m_reported = true;
 
-    std::fprintf(stderr, "justice-dept: %s\n", qUtf8Printable(message));
+    qCritical().noquote() << message;
     // With every window of the game gone, nothing but the message can be clicked.
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows)
         window->hide();
-    QMessageBox::critical(nullptr, QStringLiteral("Justice Dept."), message);
+    QMessageBox::critical(nullptr, tr("Justice Dept."), message);
     QCoreApplication::exit(EXIT_FAILURE);
 }

@@ -6,9 +6,9 @@ namespace Fonts {
 
 void installSubstitutes()
 {
-    // The condensed OCR-A face keeps the design's point size and still fits the longest
+    // The condensed OCR-A face keeps the screens' point size and still fits the longest
     // instruction line (42 characters) on one line of its 513-pixel label; the plain face
-    // at that size is about 10% too wide. Qt emboldens it, as the design asks for bold.
+    // at that size is about 10% too wide. Qt emboldens it, as the screens' lettering is bold.
     QFont::insertSubstitutions(ocrFamily, QStringList{QStringLiteral("OCRACondensed"), QStringLiteral("OCRA")});
     QFont::insertSubstitutions(labelFamily, QStringList{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
 }

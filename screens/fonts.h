@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QString>
 
-// The screens name their fonts by the families they were designed with; this maps those
+// The screens name their fonts by the families they were laid out in; this maps those
 // families onto faces that are installed here.
 namespace Fonts {
 

@@ -11,10 +11,10 @@ MenuScreen::MenuScreen(QWidget *parent)
     : Backdrop(parent)
 {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Justice Dept."));
+    setWindowTitle(tr("Justice Dept."));
 
-    Command1 = makePushButton(this, "Command1", QStringLiteral("VLO Training"), Twips::rect(5160, 3960, 1695, 735));
-    Exit = makePushButton(this, "Exit", QStringLiteral("Exit"), Twips::rect(5160, 5160, 1695, 735));
+    Command1 = makePushButton(this, "Command1", tr("VLO Training"), Twips::rect(5160, 3960, 1695, 735));
+    Exit = makePushButton(this, "Exit", tr("Exit"), Twips::rect(5160, 5160, 1695, 735));
     setTabOrder(Command1, Exit);
     Command1->setFocus();
 

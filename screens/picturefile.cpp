@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -25,17 +26,14 @@ Loaded unreadable(const QString &path, const QFile &file)
 
 }
 
-QString path(const QString &folder, const QString &fileName, QChar separator)
+QString path(const QString &folder, const QString &fileName)
 {
-    if (folder.endsWith(separator))
-        return folder + fileName;
-    return folder + separator + fileName;
+    return QDir(folder).filePath(fileName);
 }
 
 QString inProgramFolder(const QString &fileName)
 {
-    // Qt gives the folder with '/' on every platform.
-    return path(QCoreApplication::applicationDirPath(), fileName, u'/');
+    return path(QCoreApplication::applicationDirPath(), fileName);
 }
 
 Loaded load(const QString &path)

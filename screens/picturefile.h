@@ -1,7 +1,6 @@
 #pragma once
 
-#include <QChar>
-#include <QDir>
+#include <QLatin1String>
 #include <QPixmap>
 #include <QString>
 
@@ -12,8 +11,8 @@ inline constexpr QLatin1String faceDown{"CrestofJustice.jpg"};
 inline constexpr QLatin1String find{"Perp.jpg"};
 inline constexpr QLatin1String miss{"Zumbrel3.jpg"};
 
-// The folder joined with the file name by exactly one separator.
-QString path(const QString &folder, const QString &fileName, QChar separator = QDir::separator());
+// The folder joined with the file name by exactly one separator, also at the root.
+QString path(const QString &folder, const QString &fileName);
 
 // The path of a picture file in the folder of the running executable.
 QString inProgramFolder(const QString &fileName);

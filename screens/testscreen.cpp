@@ -7,9 +7,9 @@
 #include "screens/picturefile.h"
 #include "screens/pushbutton.h"
 #include "screens/twips.h"
-#include "test/deal.h"
-#include "test/ratingtexts.h"
-#include "test/slotdraws.h"
+#include "rules/deal.h"
+#include "rules/ratingtexts.h"
+#include "rules/slotdraws.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -54,8 +54,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, cons
 
 QPoint slotPoint(int slot)
 {
-    const Deal::Position position = Deal::slotPositions[static_cast<std::size_t>(slot - 1)];
-    return Twips::point(position.left, position.top);
+    return Twips::point(Deal::slotCorner(slot));
 }
 
 Card *makeCard(QWidget *parent, const char *name, int slot, const QPixmap &faceDown)
@@ -74,7 +73,7 @@ TestScreen::TestScreen(QWidget *parent)
     , m_slotDraws(std::make_unique<ClockSeededDraws>())
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Vlo Test"));
+    setWindowTitle(tr("Vlo Test"));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.ico")));
     buildMenu();
 
@@ -98,17 +97,19 @@ TestScreen::TestScreen(QWidget *parent)
 
     buildInstructions(area);
 
-    Starttestbutton = makePushButton(area, "Starttestbutton", QStringLiteral("StartTest"),
+    Starttestbutton = makePushButton(area, "Starttestbutton", tr("StartTest"),
                                      Twips::rect(4920, 6600, 2055, 495));
     Starttestbutton->setFont(ocr);
-    Restart = makePushButton(area, "Restart", QStringLiteral("Restart"), Twips::rect(2760, 6960, 1575, 495));
-    Exitprog = makePushButton(area, "Exitprog", QStringLiteral("Exit"), Twips::rect(7920, 6960, 1575, 495));
+    Restart = makePushButton(area, "Restart", tr("Restart"), Twips::rect(2760, 6960, 1575, 495));
+    Exitprog = makePushButton(area, "Exitprog", tr("Exit"), Twips::rect(7920, 6960, 1575, 495));
     setTabOrder(Starttestbutton, Restart);
     setTabOrder(Restart, Exitprog);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(redealDelayMs);
+    // Its tick deals once; a choice arms it again, which restarts the delay.
+    Timer1->setSingleShot(true);
     Timer1->start();
 
     connect(Starttestbutton, &QPushButton::clicked, this, &TestScreen::startTest);
@@ -117,7 +118,7 @@ TestScreen::TestScreen(QWidget *parent)
     connect(Queen, &Card::clicked, this, &TestScreen::chooseQueen);
     connect(Joker1, &Card::clicked, this, [this] { chooseJoker(Joker1); });
     connect(Joker2, &Card::clicked, this, [this] { chooseJoker(Joker2); });
-    connect(Timer1, &QTimer::timeout, this, &TestScreen::dealAfterDelay);
+    connect(Timer1, &QTimer::timeout, this, &TestScreen::Shuffle);
     // Keys 1 to 3 choose the card in that slot, for players without a mouse.
     for (int slot = 1; slot <= Deal::slotCount; ++slot) {
         auto *key = new QShortcut(QKeySequence(Qt::Key_0 + slot), this);
@@ -125,7 +126,7 @@ TestScreen::TestScreen(QWidget *parent)
     }
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
         if (focus && focus != windowHandle() && focus->type() != Qt::Popup)
-            m_isProgramsActiveWindow = false;
+            m_progress.leave();
     });
 
     resize(Twips::toPixels(11880), Twips::toPixels(8310) + menuBar()->sizeHint().height());
@@ -141,15 +142,15 @@ void TestScreen::setSlotDraws(std::unique_ptr<SlotDraws> draws)
 
 void TestScreen::buildMenu()
 {
-    QMenu *mnuHelp = menuBar()->addMenu(QStringLiteral("Help"));
+    QMenu *mnuHelp = menuBar()->addMenu(tr("Help"));
     mnuHelp->setObjectName(QStringLiteral("mnuHelp"));
-    QAction *mnuAbout = mnuHelp->addAction(QStringLiteral("About"));
+    QAction *mnuAbout = mnuHelp->addAction(tr("About"));
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 }
 
 void TestScreen::buildInstructions(QWidget *area)
 {
-    Frame1 = new QGroupBox(QStringLiteral("Frame1"), area);
+    Frame1 = new QGroupBox(tr("Frame1"), area);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setGeometry(Twips::rect(1560, 2400, 7695, 4215));
 
@@ -161,29 +162,27 @@ void TestScreen::buildInstructions(QWidget *area)
         const char *text;
     };
     static constexpr Line lines[] = {
-        {0, 735, "vlotesttext1", "Jusice Department. VLO Test."},
-        {720, 495, "vlotesttext2", "Your VLO abilities will now be tested."},
-        {1200, 495, "vlotesttext3", "Locate the Perp as many times as possible."},
-        {1680, 495, "vlotesttext4", "You have 20 chances to locate the Perp."},
-        {2160, 495, "vlotestText7", "The Perp might move after each attempt to"},
-        {2640, 495, "vlotesttext8", "locate him."},
-        {3120, 495, "vlotesttext5", "At the end of the test, you will be given"},
-        {3600, 1095, "vlotesttext6", "your VLO rating."},
+        {0, 735, "vlotesttext1", QT_TR_NOOP("Jusice Department. VLO Test.")},
+        {720, 495, "vlotesttext2", QT_TR_NOOP("Your VLO abilities will now be tested.")},
+        {1200, 495, "vlotesttext3", QT_TR_NOOP("Locate the Perp as many times as possible.")},
+        {1680, 495, "vlotesttext4", QT_TR_NOOP("You have 20 chances to locate the Perp.")},
+        {2160, 495, "vlotestText7", QT_TR_NOOP("The Perp might move after each attempt to")},
+        {2640, 495, "vlotesttext8", QT_TR_NOOP("locate him.")},
+        {3120, 495, "vlotesttext5", QT_TR_NOOP("At the end of the test, you will be given")},
+        {3600, 1095, "vlotesttext6", QT_TR_NOOP("your VLO rating.")},
     };
     const QFont ocr = ocrFont();
     // Each line lies over the one above by a pixel; created top first, each covers that overlap.
     for (const Line &line : lines) {
         QLabel *label = makeLabel(Frame1, line.name, Twips::rect(0, line.top, 7695, line.height), ocr, yellow);
-        label->setText(QLatin1String(line.text));
+        label->setText(tr(line.text));
     }
 }
 
 bool TestScreen::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && !m_isProgramsActiveWindow) {
-        m_isProgramsActiveWindow = true;
+    if (event->type() == QEvent::WindowActivate && m_progress.arrive())
         reset();
-    }
     return QMainWindow::event(event);
 }
 
@@ -192,7 +191,7 @@ void TestScreen::hideEvent(QHideEvent *event)
     // Minimizing is the window system's doing and leaves the test as it is; the program
     // hiding the window ends the test, and showing it again starts a new one.
     if (!event->spontaneous())
-        m_isProgramsActiveWindow = false;
+        m_progress.leave();
     QMainWindow::hideEvent(event);
 }
 
@@ -211,18 +210,19 @@ void TestScreen::reset()
     Frame1->show();
     Timer1->stop();
     Starttestbutton->show();
-    m_record.reset();
+    m_progress.reset();
 }
 
 void TestScreen::startTest()
 {
     Frame1->hide();
     Starttestbutton->hide();
+    m_progress.start();
 }
 
 void TestScreen::chooseQueen()
 {
-    if (!counted(m_record.countChoice()))
+    if (!m_progress.canChoose() || !counted(m_progress.countChoice()))
         return;
     Percent->show();
     if (!showPicture(Queen, PictureFile::find))
@@ -235,13 +235,13 @@ void TestScreen::chooseQueen()
 
 void TestScreen::chooseJoker(Card *joker)
 {
-    if (!counted(m_record.countChoice()))
+    if (!m_progress.canChoose() || !counted(m_progress.countChoice()))
         return;
     Wins->show();
     Percent->show();
     if (!showPicture(joker, PictureFile::miss))
         return;
-    Wins->setText(RatingTexts::missText(m_record));
+    Wins->setText(RatingTexts::missText(m_progress.record()));
     CheckProgress();
     Timer1->start();
     Percentage();
@@ -249,9 +249,9 @@ void TestScreen::chooseJoker(Card *joker)
 
 bool TestScreen::winnings()
 {
-    if (!counted(m_record.countFind()))
+    if (!counted(m_progress.countFind()))
         return false;
-    Wins->setText(RatingTexts::scoreText(m_record));
+    Wins->setText(RatingTexts::scoreText(m_progress.record()));
     Wins->show();
     Percentage();
     return true;
@@ -260,18 +260,23 @@ bool TestScreen::winnings()
 void TestScreen::Percentage()
 {
     Percent->show();
-    Percent->setText(RatingTexts::currentRatingText(m_record, QLocale()));
+    Percent->setText(RatingTexts::currentRatingText(m_progress.record(), QLocale()));
 }
 
 void TestScreen::CheckProgress()
 {
-    if (m_record.Turns == TestRecord::turnsPerTest) {
-        Wins->setText(RatingTexts::finalRatingText(m_record, QLocale()));
+    switch (m_progress.checkProgress()) {
+    case TestProgress::Check::GoOn:
+        break;
+    case TestProgress::Check::ShowFinalRating:
+        Wins->setText(RatingTexts::finalRatingText(m_progress.record(), QLocale()));
         Exitprog->show();
         Restart->show();
-    } else if (m_record.Turns > TestRecord::turnsPerTest) {
+        break;
+    case TestProgress::Check::HandOver:
         hide();
         emit handedOver();
+        break;
     }
 }
 
@@ -279,17 +284,11 @@ void TestScreen::chooseSlot(int slot)
 {
     const QPoint corner = slotPoint(slot);
     for (Card *card : cards()) {
-        if (card->pos() == corner && card->isUncovered()) {
+        if (card->pos() == corner) {
             card->click();
             return;
         }
     }
-}
-
-void TestScreen::dealAfterDelay()
-{
-    Timer1->stop();
-    Shuffle();
 }
 
 void TestScreen::Shuffle()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "test/testrecord.h"
+#include "rules/testprogress.h"
 
 #include <QLatin1String>
 #include <QMainWindow>
@@ -16,7 +16,7 @@ class QTimer;
 class SlotDraws;
 
 // The window in which the player takes the test: three cards in a row, twenty turns.
-// Every time it becomes the program's active window, the test starts again.
+// Every time the player arrives at it from elsewhere in the program, the test starts again.
 class TestScreen : public QMainWindow
 {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
     explicit TestScreen(QWidget *parent = nullptr);
     ~TestScreen() override;
 
-    const TestRecord &record() const { return m_record; }
+    const TestRecord &record() const { return m_progress.record(); }
 
     // Replaces where the deal takes its random numbers from.
     void setSlotDraws(std::unique_ptr<SlotDraws> draws);
@@ -54,7 +54,6 @@ private:
     void Percentage();
     void CheckProgress();
     void Shuffle();
-    void dealAfterDelay();
     void chooseSlot(int slot);
 
     [[nodiscard]] bool showPicture(Card *card, QLatin1String fileName);
@@ -62,11 +61,8 @@ private:
     void fail(const QString &message);
     std::array<Card *, 3> cards() const;
 
-    TestRecord m_record;
+    TestProgress m_progress;
     std::unique_ptr<SlotDraws> m_slotDraws;
-    // Whether this window was the last of the program's own windows to be active; coming
-    // back to it from another application is not a new activation.
-    bool m_isProgramsActiveWindow = false;
 
     QLabel *Percent = nullptr;
     QLabel *Wins = nullptr;

@@ -13,9 +13,14 @@ constexpr int toPixels(int twips)
     return twips / perPixel;
 }
 
+constexpr QPoint point(const QPoint &twips)
+{
+    return {toPixels(twips.x()), toPixels(twips.y())};
+}
+
 constexpr QPoint point(int left, int top)
 {
-    return {toPixels(left), toPixels(top)};
+    return point(QPoint(left, top));
 }
 
 constexpr QRect rect(int left, int top, int width, int height)

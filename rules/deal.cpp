@@ -1,6 +1,6 @@
-#include "test/deal.h"
+#include "rules/deal.h"
 
-#include "test/slotdraws.h"
+#include "rules/slotdraws.h"
 
 #include <cmath>
 
@@ -13,20 +13,20 @@ int slotFromDraw(float draw)
 
 Slots drawSlots(SlotDraws &draws, const std::function<void()> &yield)
 {
-    Slots slots;
-    for (int &slot : slots)
+    Slots drawn;
+    for (int &slot : drawn)
         slot = slotFromDraw(draws.next());
 
-    while (slots[1] == slots[0]) {
-        slots[1] = slotFromDraw(draws.next());
+    while (drawn[1] == drawn[0]) {
+        drawn[1] = slotFromDraw(draws.next());
         yield();
     }
     // The last card is always drawn again at least once, whether or not it already differed.
     do {
-        slots[2] = slotFromDraw(draws.next());
+        drawn[2] = slotFromDraw(draws.next());
         yield();
-    } while (slots[2] == slots[1] || slots[2] == slots[0]);
-    return slots;
+    } while (drawn[2] == drawn[1] || drawn[2] == drawn[0]);
+    return drawn;
 }
 
 }

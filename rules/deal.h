@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+
 #include <array>
 #include <functional>
 
@@ -13,14 +15,13 @@ constexpr int slotCount = 3;
 // Slot numbers 1 to 3, in the order Queen, Joker1, Joker2.
 using Slots = std::array<int, slotCount>;
 
-struct Position
-{
-    int left;
-    int top;
-};
-
 // Top-left corner of slots 1 to 3, in twips.
-constexpr std::array<Position, slotCount> slotPositions{{{2640, 2640}, {5040, 2640}, {7440, 2640}}};
+constexpr std::array<QPoint, slotCount> slotCorners{{{2640, 2640}, {5040, 2640}, {7440, 2640}}};
+
+constexpr QPoint slotCorner(int slot)
+{
+    return slotCorners[static_cast<std::size_t>(slot - 1)];
+}
 
 int slotFromDraw(float draw);
 

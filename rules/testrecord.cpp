@@ -1,4 +1,4 @@
-#include "test/testrecord.h"
+#include "rules/testrecord.h"
 
 #include <limits>
 

@@ -1,6 +1,8 @@
-#include "test/ratingtexts.h"
+#include "rules/ratingtexts.h"
 
-#include "test/testrecord.h"
+#include "rules/testrecord.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <cmath>
@@ -10,11 +12,16 @@ namespace RatingTexts {
 namespace {
 
 constexpr int significantDigits = 15;
-const QString lineBreak = QStringLiteral("\r\n");
+constexpr QLatin1String lineBreak{"\r\n"};
+
+struct Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(RatingTexts)
+};
 
 QString attemptsLine(const TestRecord &record)
 {
-    return QStringLiteral("You have made %1 attempts to find the Perp.").arg(record.Attempts);
+    return Texts::tr("You have made %1 attempts to find the Perp.").arg(record.Attempts);
 }
 
 }
@@ -47,26 +54,25 @@ double roundToHundredths(double value)
 
 QString scoreText(const TestRecord &record)
 {
-    return QStringLiteral("You have found the Perp %1 times.").arg(record.Finds) + lineBreak
+    return Texts::tr("You have found the Perp %1 times.").arg(record.Finds) + lineBreak
         + attemptsLine(record);
 }
 
 QString missText(const TestRecord &record)
 {
-    return QStringLiteral("You failed to locate the Perp.") + lineBreak
-        + QStringLiteral("So far you have found the Perp %1 times.").arg(record.Finds) + lineBreak
+    return Texts::tr("You failed to locate the Perp.") + lineBreak
+        + Texts::tr("So far you have found the Perp %1 times.").arg(record.Finds) + lineBreak
         + attemptsLine(record);
 }
 
 QString currentRatingText(const TestRecord &record, const QLocale &locale)
 {
-    return QStringLiteral("Your current vlo rating is ")
-        + formatRating(roundToHundredths(record.rating()), locale) + u'%';
+    return Texts::tr("Your current vlo rating is %1%").arg(formatRating(roundToHundredths(record.rating()), locale));
 }
 
 QString finalRatingText(const TestRecord &record, const QLocale &locale)
 {
-    return QStringLiteral("Your final vlo rating is ") + formatRating(record.rating(), locale) + u'%';
+    return Texts::tr("Your final vlo rating is %1%").arg(formatRating(record.rating(), locale));
 }
 
 }

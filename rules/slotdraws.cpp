@@ -1,4 +1,4 @@
-#include "test/slotdraws.h"
+#include "rules/slotdraws.h"
 
 #include <chrono>
 #include <cstdint>
