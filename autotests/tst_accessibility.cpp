@@ -126,7 +126,9 @@ void TestAccessibility::choosesTheCardInASlotWithItsKey()
     tick(m_screen);
     // The Queen now lies in slot 2.
     QTest::keyClick(m_screen, Qt::Key_1);
+    tick(m_screen);
     QTest::keyClick(m_screen, Qt::Key_3);
+    tick(m_screen);
     QCOMPARE(m_screen->record().Finds, 1);
     QTest::keyClick(m_screen, Qt::Key_2);
     QCOMPARE(m_screen->record().Finds, 2);
@@ -151,8 +153,10 @@ void TestAccessibility::playsATestFromTheKeyboard()
     start->setFocus();
     QTest::keyClick(start, Qt::Key_Space);
     QVERIFY(!start->isVisible());
-    for (int turn = 1; turn <= 20; ++turn)
+    for (int turn = 1; turn <= 20; ++turn) {
         QTest::keyClick(m_screen, Qt::Key_2);
+        tick(m_screen);
+    }
     QWidget *restart = control("Restart");
     QVERIFY(restart->isVisible());
     restart->setFocus();

@@ -1,12 +1,14 @@
+#include "rules/deal.h"
 #include "rules/ratingtexts.h"
+#include "rules/slotdraws.h"
 #include "screens/card.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
+#include "screens/picturefile.h"
 #include "screens/testscreen.h"
 #include "screens/twips.h"
 #include "testsupport/drivers.h"
 #include "testsupport/findcontrol.h"
-#include "testsupport/scripteddraws.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -19,7 +21,7 @@
 
 namespace {
 
-constexpr int steps = 10000;
+constexpr int steps = 20000;
 
 // Real random deals; at some draws it also queues a click, which the deal's yield then handles.
 class YieldingDraws final : public SlotDraws
@@ -58,14 +60,17 @@ private slots:
 private:
     void clickAt(const QPoint &point);
     void activate(QWidget *window);
-    void randomEvent();
+    // Returns whether the event was a click outside a deal.
+    bool randomEvent();
     void checkState(int step);
+    int faceUpCards() const;
 
     std::mt19937 m_random;
     std::unique_ptr<MenuScreen> m_menu;
     TestScreen *m_screen = nullptr;
     YieldingDraws *m_draws = nullptr;
     std::vector<QPoint> m_targets;
+    QList<QImage> m_faces;
     int m_clicksDuringDeals = 0;
     int m_finals = 0;
     int m_handOvers = 0;
@@ -92,6 +97,8 @@ void TestSoak::initTestCase()
 
     for (const QPoint &corner : Deal::slotCorners)
         m_targets.push_back(Twips::point(corner) + QPoint(53, 73));
+    for (QLatin1String face : {PictureFile::find, PictureFile::miss})
+        m_faces << QImage(PictureFile::inProgramFolder(face));
     for (const char *button : {"Starttestbutton", "Restart", "Exitprog"})
         m_targets.push_back(findControl<QWidget>(m_screen, button)->geometry().center());
 }
@@ -116,28 +123,37 @@ void TestSoak::clickAt(const QPoint &point)
         QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(area, point));
 }
 
-void TestSoak::randomEvent()
+bool TestSoak::randomEvent()
 {
-    // Switching windows starts the test again, so it is rare enough for tests to reach their end.
-    std::discrete_distribution<int> kind({1, 1, 10, 68});
+    // Switching windows starts the test again, so it is rare enough for tests to reach their
+    // end; a choice waits for its deal, so ticks are frequent.
+    std::discrete_distribution<int> kind({1, 1, 100, 298});
     std::uniform_int_distribution<std::size_t> target(0, m_targets.size() - 1);
     switch (kind(m_random)) {
     case 0:
         activate(m_menu.get());
-        break;
+        return false;
     case 1:
         // A player reaches the menu's button only through the menu screen, which activates it.
         activate(m_menu.get());
         openTestScreen(m_menu.get());
-        break;
+        return false;
     case 2:
         if (findControl<QTimer>(m_screen, "Timer1")->isActive())
             tick(m_screen);
-        break;
+        return false;
     default:
         clickAt(m_targets[target(m_random)]);
-        break;
+        return true;
     }
+}
+
+int TestSoak::faceUpCards() const
+{
+    int faceUp = 0;
+    for (const char *name : {"Queen", "Joker1", "Joker2"})
+        faceUp += m_faces.contains(findControl<Card>(m_screen, name)->picture().toImage()) ? 1 : 0;
+    return faceUp;
 }
 
 void TestSoak::checkState(int step)
@@ -146,6 +162,7 @@ void TestSoak::checkState(int step)
     const TestRecord &record = m_screen->record();
     QVERIFY2(record.Attempts == record.Turns, qPrintable(where + "Attempts and Turns differ"));
     QVERIFY2(record.Finds >= 0 && record.Finds <= record.Attempts, qPrintable(where + "Finds out of range"));
+    QVERIFY2(faceUpCards() <= 1, qPrintable(where + "more than one card shows its face"));
 
     if (m_draws->dealt > 0) {
         QStringList tags;
@@ -204,8 +221,12 @@ void TestSoak::keepsItsStateWholeUnderRandomEvents()
     for (int step = 0; step < steps; ++step) {
         const bool wasShown = m_screen->isVisible();
         const int turnsBefore = m_screen->record().Turns;
-        randomEvent();
+        const bool cardFaceUp = faceUpCards() > 0;
+        const bool clicked = randomEvent();
         checkState(step);
+        // Outside a deal's yields, nothing is chosen while a card shows its face.
+        QVERIFY2(!(clicked && cardFaceUp) || m_screen->record().Turns <= turnsBefore,
+                 qPrintable(QStringLiteral("step %1: a choice counted while a card showed its face").arg(step)));
         if (QTest::currentTestFailed())
             return;
         m_finals += turnsBefore != TestRecord::turnsPerTest && m_screen->record().Turns == TestRecord::turnsPerTest;

@@ -36,13 +36,20 @@ private slots:
     void writesTheResultOfTheFirstChoice();
     void ratesEveryChoice_data();
     void ratesEveryChoice();
+    void takesNoChoiceWhileACardShowsItsFace_data();
+    void takesNoChoiceWhileACardShowsItsFace();
     void playsAWholeTestAndGoesBackToTheMenu();
     void restartStartsAgainWithoutDealing();
     void switchingFromTheMenuStartsAgain();
+    void dealsAfterAResetWithinTheDelay_data();
+    void dealsAfterAResetWithinTheDelay();
     void theHelpMenuDoesNotStartAgain();
+    void minimizingKeepsTheTest_data();
+    void minimizingKeepsTheTest();
     void dealsFaceDownIntoTheDrawnSlots();
     void redealsOnceForChoicesWithinTheDelay();
     void handlesAClickDuringTheDealsYields();
+    void takesOneChoiceDuringADeal();
     void dealsWhileHidden();
     void failsAtFirstUseAfterCountingTheTurn_data();
     void failsAtFirstUseAfterCountingTheTurn();
@@ -50,6 +57,10 @@ private slots:
 private:
     void startTest();
     void choose(const char *card);
+    // A choice, then the deal that follows it.
+    void turn(const char *card);
+    QTimer *redealTimer() const { return findControl<QTimer>(m_screen, "Timer1"); }
+    void postClick(const char *card);
     QWidget *control(const char *name) const;
     QString text(const char *label) const;
     bool shown(const char *name) const { return control(name)->isVisible(); }
@@ -104,6 +115,22 @@ void TestFlow::startTest()
 void TestFlow::choose(const char *card)
 {
     QTest::mouseClick(control(card), Qt::LeftButton);
+}
+
+void TestFlow::turn(const char *card)
+{
+    choose(card);
+    tick(m_screen);
+}
+
+void TestFlow::postClick(const char *card)
+{
+    QWidget *target = control(card);
+    const QPointF centre = QRectF(target->rect()).center();
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, centre, target->mapToGlobal(centre),
+                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, centre, target->mapToGlobal(centre),
+                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
 QImage TestFlow::pictureOf(const char *card) const
@@ -178,7 +205,7 @@ void TestFlow::writesTheResultOfTheFirstChoice()
         if (card != QLatin1String(other))
             QCOMPARE(pictureOf(other), faceDown);
     }
-    QVERIFY(findControl<QTimer>(m_screen, "Timer1")->isActive());
+    QVERIFY(redealTimer()->isActive());
 }
 
 void TestFlow::ratesEveryChoice_data()
@@ -188,8 +215,8 @@ void TestFlow::ratesEveryChoice_data()
 
     QTest::newRow("one in three") << QStringList{"Joker1", "Queen", "Joker2"} << "Your current vlo rating is 33.33%";
     QTest::newRow("two in three") << QStringList{"Queen", "Joker2", "Queen"} << "Your current vlo rating is 66.67%";
-    QTest::newRow("the turned Queen again") << QStringList{"Queen", "Queen"} << "Your current vlo rating is 100%";
-    QTest::newRow("a turned Joker again") << QStringList{"Joker1", "Joker1"} << "Your current vlo rating is 0%";
+    QTest::newRow("the Queen in two turns") << QStringList{"Queen", "Queen"} << "Your current vlo rating is 100%";
+    QTest::newRow("a Joker in two turns") << QStringList{"Joker1", "Joker1"} << "Your current vlo rating is 0%";
 }
 
 void TestFlow::ratesEveryChoice()
@@ -199,18 +226,57 @@ void TestFlow::ratesEveryChoice()
 
     startTest();
     for (const QString &card : choices)
-        choose(qPrintable(card));
+        turn(qPrintable(card));
     QCOMPARE(text("Percent"), percent);
     QCOMPARE(m_screen->record().Attempts, choices.size());
     QCOMPARE(m_screen->record().Finds, choices.count(QStringLiteral("Queen")));
+}
+
+void TestFlow::takesNoChoiceWhileACardShowsItsFace_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+
+    QTest::newRow("the turned Queen") << "Queen" << "Queen";
+    QTest::newRow("a Joker after the Queen") << "Queen" << "Joker2";
+    QTest::newRow("the Queen after a Joker") << "Joker1" << "Queen";
+    QTest::newRow("the turned Joker") << "Joker1" << "Joker1";
+    QTest::newRow("the other Joker") << "Joker1" << "Joker2";
+}
+
+void TestFlow::takesNoChoiceWhileACardShowsItsFace()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+
+    startTest();
+    choose(qPrintable(first));
+    const QString wins = text("Wins");
+    const QString percent = text("Percent");
+    const QImage before = pictureOf(qPrintable(second));
+    QTest::qWait(300);
+    choose(qPrintable(second));
+    QCOMPARE(m_screen->record().Attempts, 1);
+    QCOMPARE(m_screen->record().Turns, 1);
+    QCOMPARE(m_screen->record().Finds, first == QLatin1String("Queen") ? 1 : 0);
+    QCOMPARE(text("Wins"), wins);
+    QCOMPARE(text("Percent"), percent);
+    QCOMPARE(pictureOf(qPrintable(second)), before);
+    // The ignored click did not arm the timer again: the deal stays where the choice put it.
+    QVERIFY2(redealTimer()->remainingTime() < 500, qPrintable(QString::number(redealTimer()->remainingTime())));
+
+    // Once the deal has turned the cards face down, the next choice counts.
+    tick(m_screen);
+    choose(qPrintable(second));
+    QCOMPARE(m_screen->record().Turns, 2);
 }
 
 void TestFlow::playsAWholeTestAndGoesBackToTheMenu()
 {
     QSignalSpy handedOver(m_screen, &TestScreen::handedOver);
     startTest();
-    for (int turn = 1; turn <= 19; ++turn) {
-        choose(turn % 3 == 0 ? "Queen" : "Joker2");
+    for (int number = 1; number <= 19; ++number) {
+        turn(number % 3 == 0 ? "Queen" : "Joker2");
         QVERIFY(!shown("Restart"));
         QVERIFY(!shown("Exitprog"));
     }
@@ -222,6 +288,7 @@ void TestFlow::playsAWholeTestAndGoesBackToTheMenu()
     QVERIFY(shown("Exitprog"));
     QCOMPARE(pictureOf("Queen"), pictureFile(PictureFile::find));
 
+    tick(m_screen);
     choose("Joker1");
     QCOMPARE(m_screen->record().Turns, 21);
     QVERIFY(!m_screen->isVisible());
@@ -236,23 +303,22 @@ void TestFlow::playsAWholeTestAndGoesBackToTheMenu()
 void TestFlow::restartStartsAgainWithoutDealing()
 {
     startTest();
-    choose("Joker1");
-    tick(m_screen);
+    for (int number = 1; number <= 20; ++number)
+        turn("Joker2");
     const QPoint queenPlace = control("Queen")->pos();
-    for (int turn = 2; turn <= 20; ++turn)
-        choose("Joker2");
+    const std::size_t dealt = m_draws->dealt();
     QVERIFY(shown("Restart"));
     QTest::mouseClick(control("Restart"), Qt::LeftButton);
     showsOnlyTheInstructionsWhenOpened();
-    QCOMPARE(m_draws->dealt(), std::size_t(1));
+    QCOMPARE(m_draws->dealt(), dealt);
     QCOMPARE(control("Queen")->pos(), queenPlace);
-    QVERIFY(!findControl<QTimer>(m_screen, "Timer1")->isActive());
+    QVERIFY(!redealTimer()->isActive());
 }
 
 void TestFlow::switchingFromTheMenuStartsAgain()
 {
     startTest();
-    choose("Queen");
+    turn("Queen");
     choose("Joker1");
     m_menu->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
@@ -260,6 +326,46 @@ void TestFlow::switchingFromTheMenuStartsAgain()
     m_screen->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_screen));
     showsOnlyTheInstructionsWhenOpened();
+}
+
+void TestFlow::dealsAfterAResetWithinTheDelay_data()
+{
+    QTest::addColumn<int>("turns");
+    QTest::addColumn<bool>("restart");
+
+    QTest::newRow("Restart just after the 20th choice") << 20 << true;
+    QTest::newRow("to the menu and back just after a choice") << 3 << false;
+}
+
+void TestFlow::dealsAfterAResetWithinTheDelay()
+{
+    QFETCH(int, turns);
+    QFETCH(bool, restart);
+
+    startTest();
+    for (int number = 1; number < turns; ++number)
+        turn("Joker1");
+    choose("Queen");
+    if (restart) {
+        QTest::mouseClick(control("Restart"), Qt::LeftButton);
+    } else {
+        m_menu->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
+        m_screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_screen));
+    }
+    showsOnlyTheInstructionsWhenOpened();
+    // The Queen still shows the Perp, behind the instructions, until the deal that was due.
+    QCOMPARE(pictureOf("Queen"), pictureFile(PictureFile::find));
+    const std::size_t dealt = m_draws->dealt();
+    QTRY_VERIFY_WITH_TIMEOUT(m_draws->dealt() == dealt + 1, 2000);
+    QVERIFY(shown("Frame1"));
+    for (const char *card : {"Queen", "Joker1", "Joker2"})
+        QCOMPARE(pictureOf(card), pictureFile(PictureFile::faceDown));
+
+    startTest();
+    choose("Joker2");
+    QCOMPARE(m_screen->record().Turns, 1);
 }
 
 void TestFlow::theHelpMenuDoesNotStartAgain()
@@ -278,11 +384,48 @@ void TestFlow::theHelpMenuDoesNotStartAgain()
     QVERIFY(!shown("Frame1"));
 }
 
+void TestFlow::minimizingKeepsTheTest_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("startsAgain");
+
+    QTest::newRow("restored") << "" << false;
+    QTest::newRow("the menu clicked, then restored") << "click" << true;
+    QTest::newRow("the training button") << "training" << true;
+}
+
+void TestFlow::minimizingKeepsTheTest()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, startsAgain);
+
+    startTest();
+    turn("Queen");
+    turn("Joker1");
+    // As a stacking window manager does, it hands the focus to the menu screen.
+    m_screen->showMinimized();
+    QTRY_VERIFY(m_screen->isMinimized());
+    m_menu->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
+    if (meanwhile == QLatin1String("click"))
+        QTest::mouseClick(m_menu.get(), Qt::LeftButton, {}, QPoint(100, 100));
+    if (meanwhile == QLatin1String("training")) {
+        QCOMPARE(openTestScreen(m_menu.get()), m_screen);
+    } else {
+        m_screen->showNormal();
+        m_screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_screen));
+    }
+    QVERIFY(!m_screen->isMinimized());
+    QCOMPARE(shown("Frame1"), startsAgain);
+    QCOMPARE(m_screen->record().Turns, startsAgain ? 0 : 2);
+}
+
 void TestFlow::dealsFaceDownIntoTheDrawnSlots()
 {
     startTest();
     choose("Queen");
-    auto *timer = findControl<QTimer>(m_screen, "Timer1");
+    auto *timer = redealTimer();
     QVERIFY(timer->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(m_draws->dealt() == 1, 2000);
     QVERIFY(!timer->isActive());
@@ -316,14 +459,8 @@ void TestFlow::handlesAClickDuringTheDealsYields()
     // The first draw taken again, for the last card, lets the pending click through.
     int draws = 0;
     m_draws->onDraw = [&] {
-        if (++draws == 3) {
-            QWidget *joker = control("Joker2");
-            const QPointF centre = QRectF(joker->rect()).center();
-            QCoreApplication::postEvent(joker, new QMouseEvent(QEvent::MouseButtonPress, centre, joker->mapToGlobal(centre),
-                                                               Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-            QCoreApplication::postEvent(joker, new QMouseEvent(QEvent::MouseButtonRelease, centre, joker->mapToGlobal(centre),
-                                                               Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-        }
+        if (++draws == 3)
+            postClick("Joker2");
     };
     tick(m_screen);
     QCOMPARE(m_draws->dealt(), std::size_t(1));
@@ -335,17 +472,38 @@ void TestFlow::handlesAClickDuringTheDealsYields()
     QCOMPARE(control("Queen")->pos(), Twips::point(7440, 2640));
     QCOMPARE(control("Joker2")->pos(), Twips::point(5040, 2640));
     // The click armed the timer again, so another deal follows.
-    QVERIFY(findControl<QTimer>(m_screen, "Timer1")->isActive());
+    QVERIFY(redealTimer()->isActive());
 }
 
 void TestFlow::dealsWhileHidden()
 {
     startTest();
-    for (int turn = 1; turn <= 21; ++turn)
-        choose("Joker1");
+    for (int number = 1; number <= 20; ++number)
+        turn("Joker1");
+    choose("Joker1");
     QVERIFY(!m_screen->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(m_draws->dealt() == 1, 2000);
+    const std::size_t dealt = m_draws->dealt();
+    QTRY_VERIFY_WITH_TIMEOUT(m_draws->dealt() == dealt + 1, 2000);
     QCOMPARE(pictureOf("Joker1"), pictureFile(PictureFile::faceDown));
+}
+
+void TestFlow::takesOneChoiceDuringADeal()
+{
+    startTest();
+    choose("Joker1");
+    // Both clicks wait for the deal's first yield, after it has turned the cards face down.
+    int draws = 0;
+    m_draws->onDraw = [&] {
+        if (++draws == 3) {
+            postClick("Joker2");
+            postClick("Queen");
+        }
+    };
+    tick(m_screen);
+    QCOMPARE(m_screen->record().Turns, 2);
+    QCOMPARE(m_screen->record().Finds, 0);
+    QCOMPARE(pictureOf("Joker2"), pictureFile(PictureFile::miss));
+    QCOMPARE(pictureOf("Queen"), pictureFile(PictureFile::faceDown));
 }
 
 void TestFlow::failsAtFirstUseAfterCountingTheTurn_data()
@@ -384,7 +542,7 @@ void TestFlow::failsAtFirstUseAfterCountingTheTurn()
     QCOMPARE(failures.size(), 1);
     QCOMPARE(failures.first().first().toString(),
              QStringLiteral("Cannot load the picture \"%1\": the file was not found.").arg(path));
-    QVERIFY(!findControl<QTimer>(m_screen, "Timer1")->isActive());
+    QVERIFY(!redealTimer()->isActive());
 }
 
 QTEST_MAIN(TestFlow)

@@ -7,7 +7,8 @@ Q_DECLARE_METATYPE(TestProgress::Check)
 
 namespace {
 
-// A test started and played for the given number of choices; the last check is returned.
+// A test started and played for the given number of choices, each followed by its deal; the
+// last check is returned.
 TestProgress::Check play(TestProgress &progress, int choices)
 {
     progress.reset();
@@ -17,6 +18,7 @@ TestProgress::Check play(TestProgress &progress, int choices)
         if (!progress.countChoice())
             qFatal("a choice was not counted");
         last = progress.checkProgress();
+        progress.dealtFaceDown();
     }
     return last;
 }
@@ -36,6 +38,11 @@ private slots:
     void resetsFromEveryStage();
     void startsAgainOnlyWhenThePlayerArrives_data();
     void startsAgainOnlyWhenThePlayerArrives();
+    void takesNoChoiceUntilTheCardsLieFaceDown();
+    void keepsTheDealDueThroughAReset_data();
+    void keepsTheDealDueThroughAReset();
+    void minimizingIsNoVisitToTheMenu_data();
+    void minimizingIsNoVisitToTheMenu();
 };
 
 void TestTestProgress::opensOnTheInstructions()
@@ -150,6 +157,92 @@ void TestTestProgress::startsAgainOnlyWhenThePlayerArrives()
 
     // Handing over hides the screen, so showing it again is an arrival too.
     play(progress, 21);
+    QVERIFY(progress.arrive());
+}
+
+void TestTestProgress::takesNoChoiceUntilTheCardsLieFaceDown()
+{
+    TestProgress progress;
+    progress.start();
+    QVERIFY(!progress.isDealDue());
+    QVERIFY(progress.countChoice());
+    QCOMPARE(progress.checkProgress(), TestProgress::Check::GoOn);
+    QVERIFY(progress.isDealDue());
+    QVERIFY(!progress.canChoose());
+    progress.dealtFaceDown();
+    QVERIFY(!progress.isDealDue());
+    QVERIFY(progress.canChoose());
+
+    // The 20th choice shows the final rating; the 21st, after its deal, still hands over.
+    play(progress, 19);
+    QVERIFY(progress.countChoice());
+    QCOMPARE(progress.checkProgress(), TestProgress::Check::ShowFinalRating);
+    QVERIFY(!progress.canChoose());
+    progress.dealtFaceDown();
+    QVERIFY(progress.canChoose());
+    QVERIFY(progress.countChoice());
+    QCOMPARE(progress.checkProgress(), TestProgress::Check::HandOver);
+}
+
+void TestTestProgress::keepsTheDealDueThroughAReset_data()
+{
+    QTest::addColumn<int>("turns");
+    QTest::newRow("a running test") << 3;
+    QTest::newRow("the final rating") << 20;
+    QTest::newRow("handed over") << 21;
+}
+
+void TestTestProgress::keepsTheDealDueThroughAReset()
+{
+    QFETCH(int, turns);
+
+    TestProgress progress;
+    play(progress, turns - 1);
+    QVERIFY(progress.countChoice());
+    progress.checkProgress();
+    progress.reset();
+    QVERIFY(progress.isDealDue());
+    progress.start();
+    QVERIFY(!progress.canChoose());
+    progress.dealtFaceDown();
+    QVERIFY(progress.canChoose());
+}
+
+void TestTestProgress::minimizingIsNoVisitToTheMenu_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("startsAgain");
+
+    // The window system may hand the focus to the menu screen before or after it tells of the
+    // minimizing.
+    QTest::newRow("minimized, the menu active, restored") << QStringList{"minimize", "leave"} << false;
+    QTest::newRow("the menu active, then told of the minimizing") << QStringList{"leave", "minimize"} << false;
+    QTest::newRow("minimized, restored straight away") << QStringList{"minimize"} << false;
+    QTest::newRow("minimized, then the menu clicked") << QStringList{"minimize", "leave", "visit"} << true;
+    QTest::newRow("minimized, then the training button") << QStringList{"minimize", "visit"} << true;
+    QTest::newRow("to the menu and back") << QStringList{"leave"} << true;
+    QTest::newRow("the menu clicked") << QStringList{"visit"} << true;
+}
+
+void TestTestProgress::minimizingIsNoVisitToTheMenu()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, startsAgain);
+
+    TestProgress progress;
+    QVERIFY(progress.arrive());
+    play(progress, 4);
+    for (const QString &step : steps) {
+        if (step == QLatin1String("minimize"))
+            progress.minimize();
+        else if (step == QLatin1String("leave"))
+            progress.leave();
+        else
+            progress.visitMenu();
+    }
+    QCOMPARE(progress.arrive(), startsAgain);
+    // Whatever happened, the next minimizing is judged afresh.
+    progress.leave();
     QVERIFY(progress.arrive());
 }
 

@@ -2,15 +2,29 @@
 
 bool TestProgress::arrive()
 {
-    if (m_present)
-        return false;
+    // Minimizing hands the focus to the menu screen; coming back from there is no visit
+    // unless the player did something on the menu meanwhile.
+    const bool arrives = !m_present && (!m_minimizedSincePresent || m_visitedMenu);
     m_present = true;
-    return true;
+    m_minimizedSincePresent = false;
+    m_visitedMenu = false;
+    return arrives;
 }
 
 void TestProgress::leave()
 {
     m_present = false;
+}
+
+void TestProgress::minimize()
+{
+    m_minimizedSincePresent = true;
+}
+
+void TestProgress::visitMenu()
+{
+    m_present = false;
+    m_visitedMenu = true;
 }
 
 void TestProgress::reset()
@@ -27,12 +41,20 @@ void TestProgress::start()
 
 bool TestProgress::canChoose() const
 {
-    return m_stage == Stage::Running || m_stage == Stage::Final;
+    return (m_stage == Stage::Running || m_stage == Stage::Final) && !m_cardFaceUp;
+}
+
+void TestProgress::dealtFaceDown()
+{
+    m_cardFaceUp = false;
 }
 
 bool TestProgress::countChoice()
 {
-    return m_record.countChoice();
+    if (!m_record.countChoice())
+        return false;
+    m_cardFaceUp = true;
+    return true;
 }
 
 bool TestProgress::countFind()
@@ -51,5 +73,6 @@ TestProgress::Check TestProgress::checkProgress()
     m_stage = Stage::HandedOver;
     // The program hides the screen, so showing it again is an arrival.
     m_present = false;
+    m_minimizedSincePresent = false;
     return Check::HandOver;
 }

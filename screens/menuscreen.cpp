@@ -5,6 +5,7 @@
 #include "screens/twips.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPushButton>
 
 MenuScreen::MenuScreen(QWidget *parent)
@@ -33,6 +34,13 @@ void MenuScreen::closeEvent(QCloseEvent *event)
     emit exitRequested();
 }
 
+void MenuScreen::mousePressEvent(QMouseEvent *event)
+{
+    if (m_testScreen)
+        m_testScreen->playerVisitedMenu();
+    Backdrop::mousePressEvent(event);
+}
+
 void MenuScreen::openTraining()
 {
     if (!m_testScreen) {
@@ -41,6 +49,12 @@ void MenuScreen::openTraining()
         connect(m_testScreen.get(), &TestScreen::exitRequested, this, &MenuScreen::exitRequested);
         connect(m_testScreen.get(), &TestScreen::failed, this, &MenuScreen::failed);
     }
+    m_testScreen->playerVisitedMenu();
+    // A Wayland client may not raise or activate its own windows; one shown anew comes to the
+    // front and takes the focus.
+    if (m_testScreen->isVisible() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        m_testScreen->hide();
+    m_testScreen->setWindowState(m_testScreen->windowState() & ~Qt::WindowMinimized);
     m_testScreen->show();
     m_testScreen->raise();
     m_testScreen->activateWindow();

@@ -140,6 +140,11 @@ void TestScreen::setSlotDraws(std::unique_ptr<SlotDraws> draws)
     m_slotDraws = std::move(draws);
 }
 
+void TestScreen::playerVisitedMenu()
+{
+    m_progress.visitMenu();
+}
+
 void TestScreen::buildMenu()
 {
     QMenu *mnuHelp = menuBar()->addMenu(tr("Help"));
@@ -186,11 +191,20 @@ bool TestScreen::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
+void TestScreen::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        m_progress.minimize();
+    QMainWindow::changeEvent(event);
+}
+
 void TestScreen::hideEvent(QHideEvent *event)
 {
-    // Minimizing is the window system's doing and leaves the test as it is; the program
-    // hiding the window ends the test, and showing it again starts a new one.
-    if (!event->spontaneous())
+    // The window system hides a window it minimizes, which leaves the test as it is; the
+    // program hiding the window ends the test, and showing it again starts a new one.
+    if (event->spontaneous())
+        m_progress.minimize();
+    else
         m_progress.leave();
     QMainWindow::hideEvent(event);
 }
@@ -208,7 +222,10 @@ void TestScreen::reset()
     Wins->hide();
     Percent->hide();
     Frame1->show();
-    Timer1->stop();
+    // A card turned just before still gets its deal, behind the instructions, so that the
+    // next test starts with every card face down.
+    if (!m_progress.isDealDue())
+        Timer1->stop();
     Starttestbutton->show();
     m_progress.reset();
 }
@@ -297,6 +314,7 @@ void TestScreen::Shuffle()
         if (!showPicture(card, PictureFile::faceDown))
             return;
     }
+    m_progress.dealtFaceDown();
     m_slotDraws->reseed();
     const Deal::Slots drawn = Deal::drawSlots(*m_slotDraws, [] { QCoreApplication::processEvents(); });
     const auto dealt = cards();

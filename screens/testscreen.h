@@ -30,6 +30,10 @@ public:
     // Replaces where the deal takes its random numbers from.
     void setSlotDraws(std::unique_ptr<SlotDraws> draws);
 
+    // The player clicked the menu screen or pressed its training button, so coming back to the
+    // test screen starts the test again.
+    void playerVisitedMenu();
+
 signals:
     // The test screen has hidden itself and hands the player back to the menu screen.
     void handedOver();
@@ -39,6 +43,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
