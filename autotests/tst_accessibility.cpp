@@ -10,9 +10,59 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <algorithm>
+#include <cstring>
 #include <memory>
+
+namespace {
+
+// The accessible events sent while an assistive tool listens, and the objects they name.
+QStringList heardEvents;
+QList<QAccessible::Id> heardObjects;
+
+void hear(QAccessibleEvent *event)
+{
+    heardEvents << QStringLiteral("%1 %2").arg(int(event->type())).arg(event->uniqueId());
+    heardObjects << event->uniqueId();
+}
+
+// Everything an assistive tool can read of an object and what lies under it, one line each.
+void describe(QAccessibleInterface *face, int depth, QStringList &lines)
+{
+    QAccessible::State state = face->state();
+    quint64 stateBits = 0;
+    std::memcpy(&stateBits, &state, std::min(sizeof state, sizeof stateBits));
+    QStringList texts;
+    for (QAccessible::Text text : {QAccessible::Name, QAccessible::Description, QAccessible::Value,
+                                   QAccessible::Help, QAccessible::Accelerator})
+        texts << face->text(text);
+    QStringList actions;
+    if (QAccessibleActionInterface *action = face->actionInterface()) {
+        for (const QString &name : action->actionNames())
+            actions << name + u'=' + action->keyBindingsForAction(name).join(u',');
+    }
+    const QRect rect = face->rect();
+    lines << QStringLiteral("%1%2 role %3 [%4] state %5 at %6,%7 %8x%9 {%10} %11 children")
+                 .arg(QString(depth * 2, u' '))
+                 .arg(QAccessible::uniqueId(face))
+                 .arg(int(face->role()))
+                 .arg(texts.join(u'|'))
+                 .arg(stateBits, 0, 16)
+                 .arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height())
+                 .arg(actions.join(u' '))
+                 .arg(face->childCount());
+    for (int i = 0; i < face->childCount(); ++i)
+        describe(face->child(i), depth + 1, lines);
+}
+
+}
 
 Q_DECLARE_METATYPE(Deal::Slots)
 
@@ -32,6 +82,7 @@ private slots:
     void choosesTheCardInASlotWithItsKey();
     void pressesOnlyAnUncoveredCard();
     void playsATestFromTheKeyboard();
+    void nothingReadableFollowsTheQueen();
 
 private:
     QList<QAccessibleInterface *> cardsAsRead() const;
@@ -68,7 +119,7 @@ QList<QAccessibleInterface *> TestAccessibility::cardsAsRead() const
     QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(m_screen->centralWidget());
     for (int i = 0; i < surface->childCount(); ++i) {
         QAccessibleInterface *child = surface->child(i);
-        if (qobject_cast<Card *>(child->object()))
+        if (child->role() == QAccessible::Button && child->text(QAccessible::Name).startsWith(QLatin1String("Card ")))
             cards << child;
     }
     return cards;
@@ -108,8 +159,12 @@ void TestAccessibility::readsTheCardsBySlotInScreenOrder()
         }
         QCOMPARE(card->state(), cards[0]->state());
         QCOMPARE(card->actionInterface()->actionNames(), cards[0]->actionInterface()->actionNames());
-        QCOMPARE(static_cast<QWidget *>(card->object())->toolTip(), QString());
-        QCOMPARE(static_cast<QWidget *>(card->object())->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(card->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
+                 QStringList{QString::number(i + 1)});
+    }
+    for (Card *card : m_screen->findChildren<Card *>()) {
+        QCOMPARE(card->toolTip(), QString());
+        QCOMPARE(card->focusPolicy(), Qt::NoFocus);
     }
     QCOMPARE(m_screen->windowTitle(), QStringLiteral("Vlo Test"));
 }
@@ -167,6 +222,51 @@ void TestAccessibility::playsATestFromTheKeyboard()
     QTest::keyClick(restart, Qt::Key_Return);
     QVERIFY(control("Frame1")->isVisible());
     QCOMPARE(m_screen->record().Turns, 0);
+}
+
+void TestAccessibility::nothingReadableFollowsTheQueen()
+{
+    // As when a screen reader runs: the platform sends accessible events, and these are heard.
+    QAccessible::installUpdateHandler(hear);
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    const auto quiet = qScopeGuard([] {
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+        heardEvents.clear();
+        heardObjects.clear();
+    });
+
+    std::vector<Deal::Slots> orders;
+    Deal::Slots order{1, 2, 3};
+    do {
+        orders.push_back(order);
+    } while (std::next_permutation(order.begin(), order.end()));
+    // Each order twice, so that the cards both stay where they lie and move to other slots.
+    std::vector<Deal::Slots> twice;
+    for (const Deal::Slots &each : orders)
+        twice.insert(twice.end(), {each, each});
+    auto draws = std::make_unique<ScriptedDraws>(twice);
+    ScriptedDraws *scripted = draws.get();
+    m_screen->setSlotDraws(std::move(draws));
+    QTest::mouseClick(control("Starttestbutton"), Qt::LeftButton);
+
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_screen);
+    QStringList first;
+    for (std::size_t dealt = 0; dealt < twice.size(); ++dealt) {
+        heardEvents.clear();
+        heardObjects.clear();
+        tick(m_screen);
+        QCOMPARE(scripted->dealt(), dealt + 1);
+        // What the events said, what the objects they named now tell, and the whole tree.
+        QStringList seen = heardEvents;
+        for (QAccessible::Id id : std::as_const(heardObjects))
+            describe(QAccessible::accessibleInterface(id), 0, seen);
+        seen << QStringLiteral("--");
+        describe(window, 0, seen);
+        if (first.isEmpty())
+            first = seen;
+        QCOMPARE(seen, first);
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -1,8 +1,9 @@
 #pragma once
 
-// Accessible interfaces that tell a screen reader only what a sighted player sees: a card is
-// known by the slot it lies in, and the controls of a window are read in the order they stand
-// on screen, so neither a name nor the order of the cards tells which one is the Queen.
+// Accessible interfaces that tell a screen reader only what a sighted player sees: it meets one
+// object for each slot of the test screen, standing for whichever card lies there, and the
+// controls of a window in the order they stand on screen. No name, id, state or order tells
+// which card is the Queen.
 namespace Accessibility {
 
 void install();

@@ -16,12 +16,6 @@ void Card::setPicture(const QPixmap &picture)
     update();
 }
 
-void Card::placeInSlot(int slot, const QPoint &corner)
-{
-    move(corner);
-    setAccessibleName(tr("Card %1").arg(slot));
-}
-
 QSize Card::sizeHint() const
 {
     return m_picture.deviceIndependentSize().toSize();

@@ -19,9 +19,6 @@ public:
     QString tag() const { return m_tag; }
     void setTag(const QString &tag) { m_tag = tag; }
 
-    // Moves the card to a slot's top-left corner; screen readers know it by that slot.
-    void placeInSlot(int slot, const QPoint &corner);
-
     QSize sizeHint() const override;
 
 protected:

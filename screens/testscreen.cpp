@@ -61,7 +61,7 @@ Card *makeCard(QWidget *parent, const char *name, int slot, const QPixmap &faceD
 {
     auto *card = new Card(parent);
     card->setObjectName(QLatin1String(name));
-    card->placeInSlot(slot, slotPoint(slot));
+    card->move(slotPoint(slot));
     card->setPicture(faceDown);
     return card;
 }
@@ -322,7 +322,7 @@ void TestScreen::Shuffle()
         const int slot = drawn[i];
         dealt[i]->setTag(QString::number(slot));
         if (slot >= 1 && slot <= Deal::slotCount)
-            dealt[i]->placeInSlot(slot, slotPoint(slot));
+            dealt[i]->move(slotPoint(slot));
     }
 }
 
