@@ -17,9 +17,10 @@ expect_ended() {
 
 # The test screen's Exit, shown after twenty turns, ends the game with the menu open behind it.
 xsession_open_test "$game"
+# Each choice waits for the deal that follows the one before.
 for turn in $(seq 1 20); do
     xsession_click "$screen" slot$(( (turn % 3) + 1 ))
-    sleep 0.1
+    sleep 0.85
 done
 sleep 0.3
 xsession_click "$screen" Exitprog

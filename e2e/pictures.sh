@@ -25,15 +25,21 @@ end_game() {
     XSESSION_GAME_PID=
 }
 
-# Replaced while the game runs: the next load shows the new picture. Both clicks fall
-# within the re-deal delay, so the second one turns the Queen again.
+# Replaced while the game runs: the next load shows the new picture. The first choice turns
+# Joker1 with the old miss picture; after its deal, the next Joker chosen shows the new one.
 start_test
-xsession_click "$screen" slot1
-sleep 0.1
-cp "$folder/white.jpg" "$folder/Perp.jpg"
-xsession_click "$screen" slot1
-sleep 0.1
-xsession_expect "the Queen after its file was replaced" "$(xsession_looks "$screen" $((176 + 50)) 250)" light
+xsession_click "$screen" slot2
+sleep 0.2
+xsession_expect "Joker1 before its file was replaced" "$(xsession_card_face "$screen" 2)" miss
+cp "$folder/white.jpg" "$folder/Zumbrel3.jpg"
+for try in $(seq 1 20); do
+    sleep 0.9
+    xsession_click "$screen" slot1
+    sleep 0.2
+    face=$(xsession_looks "$screen" $((176 + 50)) 250)
+    [ "$face" = light ] && break
+done
+xsession_expect "a Joker after its file was replaced" "$face" light
 end_game
 
 # A picture of another size is shown whole and gives the card its size; Joker1, which lies
