@@ -14,7 +14,8 @@ xsession_poll() {
     done
 }
 
-xsession_start() {
+# Starts a virtual X server alone, on a display of its own.
+xsession_start_server() {
     XSESSION_DIR=$(mktemp -d)
     export XDG_RUNTIME_DIR="$XSESSION_DIR"
     local attempt display
@@ -38,6 +39,12 @@ xsession_start() {
         XSESSION_XVFB_PID=
     done
     [ -n "$XSESSION_XVFB_PID" ] || { echo "Xvfb did not start" >&2; xsession_stop; return 1; }
+}
+
+# Starts a virtual X server with a window manager.
+xsession_start() {
+    local attempt
+    xsession_start_server || return 1
     for attempt in 1 2 3; do
         openbox >>"$XSESSION_DIR/openbox.log" 2>&1 &
         XSESSION_WM_PID=$!
@@ -84,10 +91,11 @@ xsession_stop() {
     return 0
 }
 
-# Starts the game in the background; its standard error goes to $XSESSION_LOG.
+# Starts the game in the background, as an X client even where a Wayland session is around;
+# its standard error goes to $XSESSION_LOG.
 xsession_launch() {
     XSESSION_LOG="$XSESSION_DIR/game.log"
-    "$@" >"$XSESSION_LOG" 2>&1 &
+    env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$@" >"$XSESSION_LOG" 2>&1 &
     XSESSION_GAME_PID=$!
 }
 
@@ -220,6 +228,12 @@ xsession_colour() {
 xsession_looks() {
     local r g b
     read -r r g b < <(xsession_colour "$@")
+    xsession_classify "$r" "$g" "$b"
+}
+
+# Light, dark or one of the card faces' colours, for the colour "r g b".
+xsession_classify() {
+    local r=$1 g=$2 b=$3
     if [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ]; then
         echo light
     elif [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -lt 100 ]; then
