@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,6 +20,7 @@ private slots:
     void joinsFolderAndName_data();
     void joinsFolderAndName();
     void findsFilesBesideTheExecutable();
+    void readsAPicture_data();
     void readsAPicture();
     void keepsTheSizeOfAPicture();
     void readsTheFileAfresh();
@@ -29,6 +31,11 @@ private slots:
 private:
     QString write(const QString &name, const QByteArray &bytes);
     static QByteArray jpeg(const QSize &size, Qt::GlobalColor colour);
+    static QByteArray encoded(const QSize &size, const char *format);
+    static QByteArray progressiveJpeg(int extraScans);
+    static QByteArray jpegClaiming(const QSize &size);
+    static QByteArray pngWithAChunkOf(quint32 length);
+    static QByteArray iconHolding(const QByteArray &image);
 
     QTemporaryDir m_folder;
 };
@@ -66,11 +73,30 @@ void TestPictureFile::findsFilesBesideTheExecutable()
              QCoreApplication::applicationDirPath() + QStringLiteral("/Perp.jpg"));
 }
 
+void TestPictureFile::readsAPicture_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+
+    QTest::newRow("a JPEG") << jpeg({107, 146}, Qt::red) << QSize(107, 146);
+    QTest::newRow("a progressive JPEG") << progressiveJpeg(0) << QSize(107, 146);
+    // Qt writes no GIF; this is the smallest one, of one pixel.
+    QTest::newRow("a GIF") << QByteArray("GIF89a\x01\0\x01\0\x80\0\0\xff\xff\xff\0\0\0!\xf9\x04\x01\0\0\0\0"
+                                         ",\0\0\0\0\x01\0\x01\0\0\x02\x02" "D\x01\0;", 43)
+                           << QSize(1, 1);
+    QTest::newRow("an icon") << encoded({32, 32}, "ICO") << QSize(32, 32);
+    QTest::newRow("an icon holding a PNG") << iconHolding(encoded({48, 48}, "PNG")) << QSize(48, 48);
+    QTest::newRow("the largest picture") << jpeg({2048, 2048}, Qt::red) << QSize(2048, 2048);
+}
+
 void TestPictureFile::readsAPicture()
 {
-    const PictureFile::Loaded loaded = PictureFile::load(write("card.jpg", jpeg({107, 146}, Qt::red)));
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+
+    const PictureFile::Loaded loaded = PictureFile::load(write("card.jpg", bytes));
     QCOMPARE(loaded.error, QString());
-    QCOMPARE(loaded.picture.size(), QSize(107, 146));
+    QCOMPARE(loaded.picture.size(), size);
 }
 
 void TestPictureFile::keepsTheSizeOfAPicture()
@@ -96,7 +122,7 @@ void TestPictureFile::failsOnBadFiles_data()
     QTest::newRow("missing") << folder + "/missing.jpg" << "the file was not found";
     QTest::newRow("empty") << write("empty.jpg", {}) << "the file is empty";
     QTest::newRow("random bytes") << write("garbage.jpg", QByteArray(4096, '\x5a'))
-                                  << "it holds no readable picture";
+                                  << "it holds no readable picture (it is no JPEG, GIF or ICO picture)";
     QTest::newRow("cut after the header") << write("cut.jpg", jpeg({107, 146}, Qt::red).left(20))
                                           << "it holds no readable picture";
 
@@ -111,6 +137,51 @@ void TestPictureFile::failsOnBadFiles_data()
     const QString dangling = folder + "/dangling.jpg";
     QVERIFY(QFile::link(folder + "/nowhere.jpg", dangling));
     QTest::newRow("a link to a missing file") << dangling << "the file was not found";
+    QVERIFY(QFile::link(folder + "/loop-b.jpg", folder + "/loop-a.jpg"));
+    QVERIFY(QFile::link(folder + "/loop-a.jpg", folder + "/loop-b.jpg"));
+    QTest::newRow("a link loop") << folder + "/loop-a.jpg" << "it is a link that leads round in a loop";
+
+    // Bounded in bytes, before anything is read.
+    QFile sparse(m_folder.filePath("sparse.jpg"));
+    QVERIFY(sparse.open(QIODevice::WriteOnly) && sparse.resize(qint64(5) << 30));
+    sparse.close();
+    QTest::newRow("many gigabytes") << sparse.fileName() << "too large to be a picture (5120 MB)";
+    QTest::newRow("just over the bound") << write("big.jpg", QByteArray(PictureFile::maxFileBytes + 1, '\xff'))
+                                         << "too large to be a picture (17 MB)";
+    const QString endless = folder + "/endless.jpg";
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), endless));
+    QTest::newRow("a file of size 0 that never ends") << endless << "too large to be a picture (more than 16 MB)";
+
+    // Bounded in pixels, from the header.
+    QTest::newRow("over the decoder's own limit")
+        << write("48mp.jpg", jpegClaiming({8000, 6000}))
+        << "the picture is too large (8000 x 6000 pixels; at most 2048 x 2048)";
+    QTest::newRow("a 20-megapixel photo") << write("20mp.jpg", jpegClaiming({5472, 3648}))
+                                          << "the picture is too large (5472 x 3648 pixels; at most 2048 x 2048)";
+    QTest::newRow("a side over the bound") << write("tall.jpg", jpegClaiming({100, 2049}))
+                                           << "the picture is too large (100 x 2049 pixels; at most 2048 x 2048)";
+
+    // Bounded in decoding work, from the structure.
+    QTest::newRow("thousands of scans") << write("scans.jpg", progressiveJpeg(3000))
+                                        << "the picture would take too long to decode (more than 100 scans)";
+    QTest::newRow("an icon holding a PNG with a huge part")
+        << write("chunk.jpg", iconHolding(pngWithAChunkOf(0x7ffffff0)))
+        << "it holds a damaged picture (a part of it claims 2147483632 bytes, more than the file holds)";
+    QTest::newRow("an icon holding a PNG too large")
+        << write("bigicon.jpg", iconHolding(encoded({2100, 10}, "PNG")))
+        << "the picture is too large (2100 x 10 pixels; at most 2048 x 2048)";
+
+    // Told by content, whatever the name says.
+    QTest::newRow("a PNG") << write("png.jpg", encoded({107, 146}, "PNG"))
+                           << "it is a PNG picture; the game reads JPEG, GIF and ICO";
+    QTest::newRow("a PNG with a huge part") << write("pngchunk.jpg", pngWithAChunkOf(0x7ffffff0))
+                                            << "it is a PNG picture; the game reads JPEG, GIF and ICO";
+    QTest::newRow("a BMP") << write("bmp.jpg", encoded({107, 146}, "BMP"))
+                           << "it is a BMP picture; the game reads JPEG, GIF and ICO";
+    QTest::newRow("an XPM") << write("xpm.jpg", encoded({16, 16}, "XPM"))
+                            << "it is an XPM picture; the game reads JPEG, GIF and ICO";
+    QTest::newRow("a video") << write("video.jpg", QByteArray("\0\0\0\x20" "ftypisom", 12) + QByteArray(500, '\0'))
+                             << "it is an MP4 or QuickTime video; the game reads JPEG, GIF and ICO";
 }
 
 void TestPictureFile::failsOnBadFiles()
@@ -133,6 +204,79 @@ void TestPictureFile::failsOnAnUnreadableFile()
     const PictureFile::Loaded loaded = PictureFile::load(path);
     QVERIFY(loaded.picture.isNull());
     QVERIFY2(loaded.error.contains(QStringLiteral("the file cannot be read")), qPrintable(loaded.error));
+
+    QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("locked")));
+    const QString behind = write("locked/behind.jpg", jpeg({107, 146}, Qt::red));
+    QVERIFY(QFile::setPermissions(m_folder.filePath(QStringLiteral("locked")), QFileDevice::WriteOwner));
+    const PictureFile::Loaded hidden = PictureFile::load(behind);
+    QFile::setPermissions(m_folder.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY2(hidden.error.contains(QStringLiteral("a folder on its path cannot be searched")), qPrintable(hidden.error));
+}
+
+QByteArray TestPictureFile::encoded(const QSize &size, const char *format)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format))
+        qFatal("cannot write a %s picture", format);
+    return bytes;
+}
+
+// A progressive JPEG whose last scan is repeated.
+QByteArray TestPictureFile::progressiveJpeg(int extraScans)
+{
+    QImage image(QSize(107, 146), QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    if (!writer.write(image))
+        qFatal("cannot write a progressive JPEG");
+    const qsizetype end = bytes.lastIndexOf("\xff\xd9");
+    const qsizetype lastScan = bytes.lastIndexOf("\xff\xda");
+    const QByteArray scan = bytes.mid(lastScan, end - lastScan);
+    return bytes.left(end) + scan.repeated(extraScans) + bytes.mid(end);
+}
+
+// A JPEG whose frame header claims the given size; its data is that of a small picture.
+QByteArray TestPictureFile::jpegClaiming(const QSize &size)
+{
+    QByteArray bytes = jpeg({16, 16}, Qt::red);
+    const qsizetype frame = bytes.indexOf("\xff\xc0");
+    bytes[frame + 5] = char(size.height() >> 8);
+    bytes[frame + 6] = char(size.height());
+    bytes[frame + 7] = char(size.width() >> 8);
+    bytes[frame + 8] = char(size.width());
+    return bytes;
+}
+
+// A PNG of about a hundred bytes with a chunk that claims the given length.
+QByteArray TestPictureFile::pngWithAChunkOf(quint32 length)
+{
+    QByteArray bytes = encoded({4, 4}, "PNG");
+    const qsizetype data = bytes.indexOf("IDAT") - 4;
+    for (int i = 0; i < 4; ++i)
+        bytes[data + i] = char(length >> (24 - 8 * i));
+    return bytes;
+}
+
+// An icon file of one image, stored as the given bytes.
+QByteArray TestPictureFile::iconHolding(const QByteArray &image)
+{
+    QByteArray bytes("\0\0\1\0\1\0", 6);
+    QByteArray entry(16, '\0');
+    entry[4] = 1;
+    entry[6] = 32;
+    for (int i = 0; i < 4; ++i) {
+        entry[8 + i] = char(image.size() >> (8 * i));
+        entry[12 + i] = char(22 >> (8 * i));
+    }
+    return bytes + entry + image;
 }
 
 QString TestPictureFile::write(const QString &name, const QByteArray &bytes)

@@ -2,7 +2,8 @@
 # One damaged picture file, met in play: exactly one error dialog naming the file and what is
 # wrong, at the moment the file is first needed, then the game ends with status 1.
 # Usage: badfile.sh GAME FILE DAMAGE
-#   DAMAGE: missing empty random folder fifo unreadable dangling huge truncated
+#   DAMAGE: missing empty random folder fifo unreadable dangling huge truncated sparse photo png
+#           unsearchable
 set -uo pipefail
 game=$1
 file=$2
@@ -35,7 +36,23 @@ case "$damage" in
         # The frame header of a baseline JPEG holds its height and width after three bytes.
         offset=$(LC_ALL=C grep -obUaP '\xff\xc0' "$picture" | head -n 1 | cut -d: -f1)
         printf '\xea\x60\xea\x60' | dd of="$picture" bs=1 seek=$((offset + 5)) conv=notrunc status=none
-        reason="it holds no readable picture"
+        reason="the picture is too large (60000 x 60000 pixels; at most 2048 x 2048)"
+        ;;
+    sparse) rm "$picture"; truncate -s 5G "$picture"; reason="too large to be a picture (5120 MB)" ;;
+    photo)
+        convert -size 8000x6000 xc:gray "$picture"
+        reason="the picture is too large (8000 x 6000 pixels; at most 2048 x 2048)"
+        ;;
+    png) convert "$picture" "png:$picture.png" && mv "$picture.png" "$picture"; reason="it is a PNG picture; the game reads JPEG, GIF and ICO" ;;
+    unsearchable)
+        mkdir "$folder/locked"
+        mv "$picture" "$folder/locked/"
+        ln -s "$folder/locked/$file" "$picture"
+        chmod 000 "$folder/locked"
+        reason="a folder on its path cannot be searched (Permission denied)"
+        if [ "$(id -u)" -eq 0 ]; then
+            as_player=(runuser -u nobody --)
+        fi
         ;;
     truncated) head -c $(($(stat -c %s "$picture") / 2)) "$picture" >"$picture.cut"; mv "$picture.cut" "$picture"; reason= ;;
     *) echo "unknown damage $damage" >&2; exit 2 ;;
@@ -80,6 +97,20 @@ echo "ok: $(grep -F 'Cannot load' "$XSESSION_LOG")"
 
 
 [ "$shown_after" -lt 2000 ] || xsession_fail "the dialog took ${shown_after} ms to appear"
+
+# A file a player may drop in costs the game no more memory than a normal one. Built with
+# AddressSanitizer, the game's own memory says nothing of this.
+case "$damage" in
+    sparse | photo | png)
+        if readelf -s "$folder/justice-dept" | grep -q __asan_init; then
+            echo "ok: resident memory not checked in a sanitizer build"
+        else
+            peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$XSESSION_GAME_PID/status")
+            [ "$peak" -lt 102400 ] || xsession_fail "the game's resident memory peaked at ${peak} KiB"
+            echo "ok: resident memory peaked at ${peak} KiB"
+        fi
+        ;;
+esac
 
 dismissed=$(date +%s%N)
 xdotool windowactivate --sync "$dialog" key Return

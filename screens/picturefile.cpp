@@ -1,27 +1,145 @@
 #include "screens/picturefile.h"
 
+#include "screens/picturebytes.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QImage>
 #include <QImageReader>
+
+#include <cmath>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QFileInfo>
+#endif
 
 namespace PictureFile {
 
 namespace {
 
-Loaded failure(const QString &path, const QString &reason)
+struct Texts
 {
-    return {{}, QCoreApplication::translate("PictureFile", "Cannot load the picture \"%1\": %2.")
-                     .arg(QDir::toNativeSeparators(path), reason)};
+    Q_DECLARE_TR_FUNCTIONS(PictureFile)
+};
+
+// Room for the largest picture allowed, four bytes a pixel, and the decoder's own buffers.
+constexpr int allocationLimitMegabytes = 64;
+
+QString megabytes(qint64 bytes)
+{
+    return QString::number(std::ceil(double(bytes) / (1024.0 * 1024.0)), 'f', 0);
 }
 
-Loaded unreadable(const QString &path, const QFile &file)
+QString tooLargeAFile(qint64 bytes)
 {
-    return failure(path, QCoreApplication::translate("PictureFile", "the file cannot be read (%1)")
-                             .arg(file.errorString()));
+    return Texts::tr("too large to be a picture (%1 MB)").arg(megabytes(bytes));
+}
+
+struct Read
+{
+    QByteArray bytes;
+    QString reason;
+};
+
+Read readBounded(QFile &file, qint64 size)
+{
+    if (size > maxFileBytes)
+        return {{}, tooLargeAFile(size)};
+    // The size the system reports may be wrong, as for files under /proc, so the read itself
+    // is bounded too. It goes in whole blocks, which files such as /proc/self/pagemap demand.
+    constexpr qint64 block = 64 * 1024;
+    QByteArray bytes;
+    while (bytes.size() <= maxFileBytes) {
+        const QByteArray more = file.read(block);
+        if (file.error() != QFileDevice::NoError)
+            return {{}, Texts::tr("the file cannot be read (%1)").arg(file.errorString())};
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    if (bytes.size() > maxFileBytes)
+        return {{}, Texts::tr("too large to be a picture (more than %1 MB)").arg(megabytes(maxFileBytes))};
+    if (bytes.isEmpty())
+        return {{}, Texts::tr("the file is empty")};
+    return {bytes, {}};
+}
+
+#ifdef Q_OS_UNIX
+QString cannotOpen(const QString &path, int error)
+{
+    switch (error) {
+    case ENOENT:
+        return Texts::tr("the file was not found");
+    case ELOOP:
+        return Texts::tr("it is a link that leads round in a loop");
+    case ENOTDIR:
+        return Texts::tr("a part of its path is not a folder");
+    case EACCES: {
+        // Looking a file up needs the right to search each folder on its path; reading it
+        // needs the right to read the file itself.
+        struct stat status;
+        if (::stat(QFile::encodeName(path).constData(), &status) != 0 && errno == EACCES)
+            return Texts::tr("a folder on its path cannot be searched (%1)").arg(qt_error_string(EACCES));
+        return Texts::tr("the file cannot be read (%1)").arg(qt_error_string(EACCES));
+    }
+    default:
+        return Texts::tr("the file cannot be opened (%1)").arg(qt_error_string(error));
+    }
+}
+
+Read readFile(const QString &path)
+{
+    // Opened without waiting, a pipe or a device opens at once and is then told apart by
+    // what was opened, not by what the name was a moment before.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return {{}, cannotOpen(path, errno)};
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return {{}, Texts::tr("the file cannot be read (%1)").arg(file.errorString())};
+    }
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0)
+        return {{}, Texts::tr("the file cannot be read (%1)").arg(qt_error_string(errno))};
+    if (!S_ISREG(status.st_mode))
+        return {{}, Texts::tr("it is not a regular file")};
+    return readBounded(file, status.st_size);
+}
+#else
+Read readFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {{}, Texts::tr("the file was not found")};
+    if (!info.isFile())
+        return {{}, Texts::tr("it is not a regular file")};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, Texts::tr("the file cannot be read (%1)").arg(file.errorString())};
+    return readBounded(file, file.size());
+}
+#endif
+
+const char *readerFormat(PictureBytes::Format format)
+{
+    switch (format) {
+    case PictureBytes::Format::Jpeg:
+        return "jpeg";
+    case PictureBytes::Format::Gif:
+        return "gif";
+    case PictureBytes::Format::Ico:
+        return "ico";
+    case PictureBytes::Format::Other:
+        break;
+    }
+    return "";
 }
 
 }
@@ -36,31 +154,47 @@ QString inProgramFolder(const QString &fileName)
     return path(QCoreApplication::applicationDirPath(), fileName);
 }
 
-Loaded load(const QString &path)
+Decoded decode(const QByteArray &bytes)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return failure(path, QCoreApplication::translate("PictureFile", "the file was not found"));
-    if (!info.isFile())
-        return failure(path, QCoreApplication::translate("PictureFile", "it is not a regular file"));
+    const PictureBytes::Kind kind = PictureBytes::identify(bytes);
+    if (kind.format == PictureBytes::Format::Other) {
+        if (kind.description.isEmpty())
+            return {{}, Texts::tr("it holds no readable picture (it is no JPEG, GIF or ICO picture)")};
+        return {{}, Texts::tr("it is %1; the game reads JPEG, GIF and ICO").arg(kind.description)};
+    }
+    if (QString problem = PictureBytes::checkStructure(kind.format, bytes); !problem.isEmpty())
+        return {{}, problem};
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return unreadable(path, file);
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return unreadable(path, file);
-    if (bytes.isEmpty())
-        return failure(path, QCoreApplication::translate("PictureFile", "the file is empty"));
-
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer);
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    // Only the reader of the format the content shows, whatever another reader would make of it.
+    QImageReader reader(&buffer, readerFormat(kind.format));
+    reader.setAutoDetectImageFormat(false);
+    reader.setAllocationLimit(allocationLimitMegabytes);
+    const QSize size = reader.size();
+    if (size.isValid() && !PictureBytes::fits(size))
+        return {{}, PictureBytes::tooManyPixels(size)};
     const QImage image = reader.read();
     if (image.isNull())
-        return failure(path, QCoreApplication::translate("PictureFile", "it holds no readable picture (%1)")
-                                 .arg(reader.errorString()));
-    return {QPixmap::fromImage(image), {}};
+        return {{}, Texts::tr("it holds no readable picture (%1)").arg(reader.errorString())};
+    if (!PictureBytes::fits(image.size()))
+        return {{}, PictureBytes::tooManyPixels(image.size())};
+    return {image, {}};
+}
+
+Loaded load(const QString &path)
+{
+    const auto failure = [&path](const QString &reason) {
+        return Loaded{{}, Texts::tr("Cannot load the picture \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason)};
+    };
+    const Read read = readFile(path);
+    if (!read.reason.isEmpty())
+        return failure(read.reason);
+    const Decoded decoded = decode(read.bytes);
+    if (!decoded.reason.isEmpty())
+        return failure(decoded.reason);
+    return {QPixmap::fromImage(decoded.image), {}};
 }
 
 }
-
