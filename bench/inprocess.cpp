@@ -7,6 +7,7 @@
 #include "screens/card.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
+#include "screens/picturebytes.h"
 #include "screens/picturefile.h"
 #include "screens/testscreen.h"
 #include "testsupport/drivers.h"
@@ -14,6 +15,7 @@
 #include "testsupport/scripteddraws.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -146,6 +148,9 @@ int main(int argc, char *argv[])
                 QTest::mouseClick(restart, Qt::LeftButton);
                 QTest::mouseClick(start, Qt::LeftButton);
             }
+            // A choice waits for the deal after the one before.
+            tick(screen);
+            QCoreApplication::processEvents();
             return millisecondsFor([&] {
                 QTest::mouseClick(joker, Qt::LeftButton);
                 QCoreApplication::processEvents();
@@ -163,6 +168,20 @@ int main(int argc, char *argv[])
     const QString faceDownPath = PictureFile::inProgramFolder(PictureFile::faceDown);
     if (!PictureFile::load(faceDownPath).error.isEmpty())
         return 1;
-    single("one picture load", [&] { return millisecondsFor([&] { PictureFile::load(faceDownPath); }); });
+    compare(
+        "one picture load, bounded",
+        [&] { return millisecondsFor([&] { PictureFile::load(faceDownPath); }); },
+        [&] { return millisecondsFor([&] { QPixmap::fromImage(QImage(faceDownPath)); }); });
+    QFile faceDownFile(faceDownPath);
+    if (!faceDownFile.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray faceDownBytes = faceDownFile.readAll();
+    single("its checks before decoding", [&] {
+        return millisecondsFor([&] {
+            const PictureBytes::Kind kind = PictureBytes::identify(faceDownBytes);
+            if (!PictureBytes::checkStructure(kind.format, faceDownBytes).isEmpty())
+                std::abort();
+        });
+    });
     return 0;
 }
