@@ -5,12 +5,26 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+// Every message goes to standard error, where a player who starts the game from a terminal
+// reads it; some builds of Qt send messages to the system journal instead.
+void toStandardError(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, message)));
+}
+
+}
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("justice-dept"));
-    // What the program reports on its standard error names it, as a Unix program's does.
+    // What the program reports names it, as a Unix program's report does.
     qSetMessagePattern(QStringLiteral("%{appname}: %{message}"));
+    qInstallMessageHandler(toStandardError);
     // The program ends only through its Exit buttons, the menu screen's close control or a failure.
     QApplication::setQuitOnLastWindowClosed(false);
     Fonts::installSubstitutes();

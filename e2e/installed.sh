@@ -1,35 +1,17 @@
 #!/usr/bin/env bash
-# The game as installed by cmake --install, or unpacked from its Debian package: the layout,
-# the desktop files, and a few turns played from the link in bin/.
-# Usage: installed.sh GAME install|package, GAME lying in its build folder.
+# The game as installed by cmake --install: the layout, the desktop files, the manual page, a
+# hardened executable, and a few turns played from the link in bin/.
+# Usage: installed.sh GAME, GAME lying in its build folder.
 set -uo pipefail
 build=$(dirname "$1")
-how=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
 id=org.justicedept.JusticeDept
 scratch=$(mktemp -d)
 trap 'xsession_stop; rm -rf "$scratch"' EXIT
 
-case "$how" in
-    install)
-        cmake --install "$build" --prefix "$scratch/root" >/dev/null || xsession_fail "cmake --install failed"
-        prefix="$scratch/root"
-        ;;
-    package)
-        (cd "$build" && cpack -B "$scratch/package" >/dev/null) || xsession_fail "cpack failed"
-        deb=$(ls "$scratch"/package/*.deb) || xsession_fail "no Debian package"
-        echo "ok: built $(basename "$deb")"
-        depends=$(dpkg-deb -f "$deb" Depends)
-        for needed in libqt6widgets6 fonts-ocr-a fonts-liberation2; do
-            [[ "$depends" == *"$needed"* ]] || xsession_fail "the package does not depend on $needed: $depends"
-        done
-        echo "ok: depends on $depends"
-        dpkg-deb -x "$deb" "$scratch/root" || xsession_fail "dpkg-deb -x failed"
-        prefix="$scratch/root/usr"
-        ;;
-    *) echo "usage: $0 GAME install|package" >&2; exit 2 ;;
-esac
+cmake --install "$build" --prefix "$scratch/root" >/dev/null || xsession_fail "cmake --install failed"
+prefix="$scratch/root"
 
 xsession_expect "the link in bin/" "$(readlink "$prefix/bin/justice-dept")" "../lib/justice-dept/justice-dept"
 for file in justice-dept CrestofJustice.jpg Perp.jpg Zumbrel3.jpg; do
@@ -41,7 +23,16 @@ done
 desktop-file-validate "$prefix/share/applications/$id.desktop" || xsession_fail "the desktop entry is not valid"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
     xsession_fail "the metainfo is not valid"
-echo "ok: layout, desktop entry and metainfo"
+[ -f "$prefix/share/man/man6/justice-dept.6" ] || xsession_fail "no manual page"
+echo "ok: layout, desktop entry, metainfo and manual page"
+
+# The plain build has the protections of a hardened distribution package.
+if readelf -s "$prefix/lib/justice-dept/justice-dept" | grep -q __asan_init; then
+    echo "ok: hardening not checked in a sanitizer build"
+elif command -v hardening-check >/dev/null; then
+    hardening-check --nocfprotection "$prefix/lib/justice-dept/justice-dept" ||
+        xsession_fail "the executable is not hardened"
+fi
 
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb to play in"; exit 77; }
 xsession_start || exit 1

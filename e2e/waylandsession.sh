@@ -51,10 +51,14 @@ INI
     sleep 0.2
 }
 
-# Starts the game as a Wayland client only: it has no X display to fall back on.
+# Starts the game as a Wayland client only: it has no X display to fall back on. Built with
+# the sanitizers, it is not checked for leaks here: Qt's Wayland plugin and the graphics driver
+# it loads and unloads leave allocations at exit that cannot be traced to a caller; the X tests
+# check the game's own.
 wsession_launch() {
     XSESSION_LOG="$XSESSION_DIR/game.log"
-    env -u DISPLAY WAYLAND_DISPLAY=wayland-game QT_QPA_PLATFORM=wayland "$@" >"$XSESSION_LOG" 2>&1 &
+    env -u DISPLAY WAYLAND_DISPLAY=wayland-game QT_QPA_PLATFORM=wayland \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$@" >"$XSESSION_LOG" 2>&1 &
     XSESSION_GAME_PID=$!
 }
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QScopeGuard>
 
 #include <cmath>
 
@@ -47,22 +48,13 @@ struct Read
     QString reason;
 };
 
-Read readBounded(QFile &file, qint64 size)
+// The size the system reports may be wrong, as for files under /proc, so the read itself is
+// bounded too. It goes in whole blocks, which files such as /proc/self/pagemap demand.
+constexpr qint64 readBlock = 64 * 1024;
+
+// What was read, judged once the read has stopped at the end of the file or past the bound.
+Read judge(QByteArray bytes)
 {
-    if (size > maxFileBytes)
-        return {{}, tooLargeAFile(size)};
-    // The size the system reports may be wrong, as for files under /proc, so the read itself
-    // is bounded too. It goes in whole blocks, which files such as /proc/self/pagemap demand.
-    constexpr qint64 block = 64 * 1024;
-    QByteArray bytes;
-    while (bytes.size() <= maxFileBytes) {
-        const QByteArray more = file.read(block);
-        if (file.error() != QFileDevice::NoError)
-            return {{}, Texts::tr("the file cannot be read (%1)").arg(file.errorString())};
-        if (more.isEmpty())
-            break;
-        bytes += more;
-    }
     if (bytes.size() > maxFileBytes)
         return {{}, Texts::tr("too large to be a picture (more than %1 MB)").arg(megabytes(maxFileBytes))};
     if (bytes.isEmpty())
@@ -100,17 +92,28 @@ Read readFile(const QString &path)
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0)
         return {{}, cannotOpen(path, errno)};
-    QFile file;
-    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        return {{}, Texts::tr("the file cannot be read (%1)").arg(file.errorString())};
-    }
+    const auto closing = qScopeGuard([descriptor] { ::close(descriptor); });
     struct stat status;
     if (::fstat(descriptor, &status) != 0)
         return {{}, Texts::tr("the file cannot be read (%1)").arg(qt_error_string(errno))};
     if (!S_ISREG(status.st_mode))
         return {{}, Texts::tr("it is not a regular file")};
-    return readBounded(file, status.st_size);
+    if (status.st_size > maxFileBytes)
+        return {{}, tooLargeAFile(status.st_size)};
+
+    QByteArray bytes;
+    char block[readBlock];
+    while (bytes.size() <= maxFileBytes) {
+        const ssize_t count = ::read(descriptor, block, sizeof block);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return {{}, Texts::tr("the file cannot be read (%1)").arg(qt_error_string(errno))};
+        if (count == 0)
+            break;
+        bytes.append(block, count);
+    }
+    return judge(bytes);
 }
 #else
 Read readFile(const QString &path)
@@ -123,7 +126,18 @@ Read readFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {{}, Texts::tr("the file cannot be read (%1)").arg(file.errorString())};
-    return readBounded(file, file.size());
+    if (file.size() > maxFileBytes)
+        return {{}, tooLargeAFile(file.size())};
+    QByteArray bytes;
+    while (bytes.size() <= maxFileBytes) {
+        const QByteArray more = file.read(readBlock);
+        if (file.error() != QFileDevice::NoError)
+            return {{}, Texts::tr("the file cannot be read (%1)").arg(file.errorString())};
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    return judge(bytes);
 }
 #endif
 
