@@ -34,15 +34,5 @@ elif command -v hardening-check >/dev/null; then
         xsession_fail "the executable is not hardened"
 fi
 
-command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb to play in"; exit 77; }
-xsession_start || exit 1
 cd "$scratch" || exit 1
-xsession_open_test "$prefix/bin/justice-dept"
-xsession_click "$screen" slot1
-sleep 0.2
-xsession_expect "the Queen, from Perp.jpg" "$(xsession_card_face "$screen" 1)" find
-sleep 1
-xsession_expect "slot 1 after the deal, from CrestofJustice.jpg" "$(xsession_card_face "$screen" 1)" facedown
-wmctrl -c "Justice Dept."
-xsession_wait_exit
-xsession_expect "exit status" "$XSESSION_STATUS" 0
+xsession_play_installed "$prefix/bin/justice-dept"

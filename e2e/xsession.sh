@@ -280,3 +280,19 @@ xsession_expect() {
     [ "$actual" = "$expected" ] || xsession_fail "$what: expected $expected, got $actual"
     echo "ok: $what is $expected"
 }
+
+# Plays a turn and a deal with an installed game, which proves it finds its picture files, then
+# ends it through the menu screen's close control.
+xsession_play_installed() {
+    command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb to play in"; exit 77; }
+    xsession_start || exit 1
+    xsession_open_test "$1"
+    xsession_click "$screen" slot1
+    sleep 0.2
+    xsession_expect "the Queen, from Perp.jpg" "$(xsession_card_face "$screen" 1)" find
+    sleep 1
+    xsession_expect "slot 1 after the deal, from CrestofJustice.jpg" "$(xsession_card_face "$screen" 1)" facedown
+    wmctrl -c "Justice Dept."
+    xsession_wait_exit
+    xsession_expect "exit status" "$XSESSION_STATUS" 0
+}
