@@ -2,6 +2,8 @@
 # Source it, then: xsession_start; xsession_launch GAME; ...; xsession_stop.
 
 XSESSION_GAME_PID=
+XSESSION_XVFB_PID=
+XSESSION_WM_PID=
 XSESSION_LOG=
 
 # Runs a command every tenth of a second until it succeeds, for up to 10 seconds.

@@ -179,8 +179,8 @@ Decoded decode(const QByteArray &bytes)
     if (QString problem = PictureBytes::checkStructure(kind.format, bytes); !problem.isEmpty())
         return {{}, problem};
 
-    QByteArray data = bytes;
-    QBuffer buffer(&data);
+    QBuffer buffer;
+    buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     // Only the reader of the format the content shows, whatever another reader would make of it.
     QImageReader reader(&buffer, readerFormat(kind.format));
