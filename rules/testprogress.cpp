@@ -2,29 +2,19 @@
 
 bool TestProgress::arrive()
 {
-    // Minimizing hands the focus to the menu screen; coming back from there is no visit
-    // unless the player did something on the menu meanwhile.
-    const bool arrives = !m_present && (!m_minimizedSincePresent || m_visitedMenu);
-    m_present = true;
-    m_minimizedSincePresent = false;
-    m_visitedMenu = false;
+    const bool arrives = m_arrivalPending;
+    m_arrivalPending = false;
     return arrives;
-}
-
-void TestProgress::leave()
-{
-    m_present = false;
-}
-
-void TestProgress::minimize()
-{
-    m_minimizedSincePresent = true;
 }
 
 void TestProgress::visitMenu()
 {
-    m_present = false;
-    m_visitedMenu = true;
+    m_arrivalPending = true;
+}
+
+void TestProgress::hidden()
+{
+    m_arrivalPending = true;
 }
 
 void TestProgress::reset()
@@ -41,19 +31,20 @@ void TestProgress::start()
 
 bool TestProgress::canChoose() const
 {
-    return (m_stage == Stage::Running || m_stage == Stage::Final) && !m_cardFaceUp;
+    return (m_stage == Stage::Running || m_stage == Stage::Final) && !m_dealDue;
 }
 
-void TestProgress::dealtFaceDown()
+void TestProgress::dealt()
 {
-    m_cardFaceUp = false;
+    m_dealDue = false;
+    m_neverDealt = false;
 }
 
 bool TestProgress::countChoice()
 {
     if (!m_record.countChoice())
         return false;
-    m_cardFaceUp = true;
+    m_dealDue = true;
     return true;
 }
 
@@ -72,7 +63,6 @@ TestProgress::Check TestProgress::checkProgress()
     }
     m_stage = Stage::HandedOver;
     // The program hides the screen, so showing it again is an arrival.
-    m_present = false;
-    m_minimizedSincePresent = false;
+    m_arrivalPending = true;
     return Check::HandOver;
 }

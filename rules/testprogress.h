@@ -29,32 +29,36 @@ public:
     Stage stage() const { return m_stage; }
     const TestRecord &record() const { return m_record; }
 
-    // The test screen became the program's active window. True where the player arrives from
-    // elsewhere in the program, which starts the test again; false where they come back from
-    // another application, from a popup of the screen's own, or from minimizing it.
+    // The test screen became the program's active window. True where the player comes from
+    // the menu screen, having acted on it, or where the program had hidden the test screen:
+    // the test starts again. The focus alone passing to the menu screen and back, as a
+    // pointer crossing it does where the focus follows the mouse, or minimizing and restoring,
+    // leaves the test as it is.
     [[nodiscard]] bool arrive();
-    // Another of the program's windows became active, or the program hid the test screen.
-    void leave();
-    // The window system minimized the test screen. The menu screen may become active then
-    // without the player going there.
-    void minimize();
-    // The player acted on the menu screen: clicked it, or pressed its training button.
+    // The player acted on the menu screen: clicked it, pressed a key there, or pressed its
+    // training button.
     void visitMenu();
+    // The program hid the test screen.
+    void hidden();
 
     // On arrival and on Restart: back to the instructions, with nothing counted. A card that
     // shows its face stays so until its deal, which still comes.
     void reset();
     // StartTest: the cards are uncovered.
     void start();
+    // The cards still lie where the screen was laid out, one order for every new screen; they
+    // are put into slots drawn at random before the first choice.
+    bool isNeverDealt() const { return m_neverDealt; }
 
-    // A choice is taken while the cards are uncovered and all lie face down.
+    // A choice is taken while the cards are uncovered and the deal after the last choice has
+    // finished: every card face down and in its new slot.
     bool canChoose() const;
-    // From a choice until the deal that follows has turned the cards face down again.
-    bool isDealDue() const { return m_cardFaceUp; }
-    // The deal has turned every card face down; what it moves next is still unseen.
-    void dealtFaceDown();
+    // From a choice until the deal that follows it has finished.
+    bool isDealDue() const { return m_dealDue; }
+    // The cards lie face down in the slots of a deal.
+    void dealt();
     // Each returns false, leaving the record as it was, where a counter would pass its range.
-    // A choice counted turns its card face up.
+    // A choice counted makes a deal due.
     [[nodiscard]] bool countChoice();
     [[nodiscard]] bool countFind();
     // Run after every choice has been counted and its result written.
@@ -63,9 +67,8 @@ public:
 private:
     TestRecord m_record;
     Stage m_stage = Stage::Instructions;
-    bool m_cardFaceUp = false;
-    // Whether the test screen is the player's window, as far as the program can tell.
-    bool m_present = false;
-    bool m_minimizedSincePresent = false;
-    bool m_visitedMenu = false;
+    bool m_dealDue = false;
+    bool m_neverDealt = true;
+    // Whether the next activation is the player's arrival; the first showing is.
+    bool m_arrivalPending = true;
 };

@@ -2,7 +2,7 @@
 
 #include "rules/deal.h"
 #include "screens/card.h"
-#include "screens/twips.h"
+#include "screens/cardtable.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -22,18 +22,17 @@ class SlotAccessible : public QAccessibleInterface, public QAccessibleActionInte
     Q_DECLARE_TR_FUNCTIONS(SlotAccessible)
 
 public:
-    SlotAccessible(QWidget *surface, int slot)
-        : m_surface(surface)
+    SlotAccessible(CardTable *table, int slot)
+        : m_table(table)
         , m_slot(slot)
-        , m_corner(Twips::point(Deal::slotCorner(slot)))
     {
     }
 
-    bool isValid() const override { return !m_surface.isNull(); }
+    bool isValid() const override { return !m_table.isNull(); }
     QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_surface ? m_surface->window()->windowHandle() : nullptr; }
+    QWindow *window() const override { return m_table ? m_table->window()->windowHandle() : nullptr; }
 
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_surface); }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_table); }
     QAccessibleInterface *child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface *) const override { return -1; }
@@ -47,11 +46,10 @@ public:
 
     QRect rect() const override
     {
-        if (!m_surface)
+        const Card *card = m_table ? m_table->cardInSlot(m_slot) : nullptr;
+        if (!card)
             return {};
-        const Card *card = cardHere();
-        const QSize size = card ? card->size() : QSize();
-        return {m_surface->mapToGlobal(m_corner), size};
+        return {m_table->mapToGlobal(card->pos()), card->size()};
     }
 
     QAccessible::Role role() const override { return QAccessible::Button; }
@@ -59,7 +57,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state;
-        state.invisible = !m_surface || !m_surface->isVisible();
+        state.invisible = !m_table || !m_table->isVisible();
         return state;
     }
 
@@ -71,12 +69,12 @@ public:
     QStringList actionNames() const override { return {pressAction()}; }
 
     // Pressing it chooses the card there, as its key does; the test screen takes the choice
-    // only while the cards lie uncovered and face down.
+    // only while the cards lie uncovered, face down and dealt.
     void doAction(const QString &actionName) override
     {
-        if (actionName != pressAction())
+        if (actionName != pressAction() || !m_table)
             return;
-        if (Card *card = cardHere())
+        if (Card *card = m_table->cardInSlot(m_slot))
             card->click();
     }
 
@@ -85,61 +83,80 @@ public:
         return actionName == pressAction() ? QStringList{QString::number(m_slot)} : QStringList{};
     }
 
-    QPoint corner() const { return m_corner; }
+private:
+    QPointer<CardTable> m_table;
+    int m_slot;
+};
+
+// The row of slots: it holds one object for each slot, made once for the life of the table,
+// so that each slot keeps one object and one id whatever the deals do.
+class TableAccessible : public QAccessibleWidget
+{
+    Q_DECLARE_TR_FUNCTIONS(TableAccessible)
+
+public:
+    explicit TableAccessible(CardTable *table)
+        : QAccessibleWidget(table, QAccessible::Grouping)
+    {
+        for (int slot = 1; slot <= Deal::slotCount; ++slot)
+            m_slots[static_cast<std::size_t>(slot - 1)] = QAccessible::registerAccessibleInterface(new SlotAccessible(table, slot));
+    }
+
+    ~TableAccessible() override
+    {
+        for (QAccessible::Id id : m_slots)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    QString text(QAccessible::Text text) const override
+    {
+        return text == QAccessible::Name ? tr("Cards") : QString();
+    }
+
+    // The three slots, whatever the cards in them show.
+    QRect rect() const override
+    {
+        const auto *table = static_cast<const CardTable *>(widget());
+        return {table->mapToGlobal(table->row().topLeft()), table->row().size()};
+    }
+
+    int childCount() const override { return Deal::slotCount; }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        return index >= 0 && index < Deal::slotCount ? QAccessible::accessibleInterface(m_slots[static_cast<std::size_t>(index)]) : nullptr;
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int index = 0; index < Deal::slotCount; ++index) {
+            if (QAccessible::accessibleInterface(m_slots[static_cast<std::size_t>(index)]) == child)
+                return index;
+        }
+        return -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        for (int index = Deal::slotCount - 1; index >= 0; --index) {
+            QAccessibleInterface *slot = child(index);
+            if (slot->rect().contains(x, y))
+                return slot;
+        }
+        return nullptr;
+    }
 
 private:
-    Card *cardHere() const
-    {
-        const QList<Card *> cards = m_surface->findChildren<Card *>(Qt::FindDirectChildrenOnly);
-        const auto here = std::find_if(cards.begin(), cards.end(), [this](const Card *card) { return card->pos() == m_corner; });
-        return here == cards.end() ? nullptr : *here;
-    }
-
-    QPointer<QWidget> m_surface;
-    int m_slot;
-    QPoint m_corner;
+    std::array<QAccessible::Id, Deal::slotCount> m_slots{};
 };
 
-// A card widget tells a screen reader nothing and is in no window's list of children: its
-// slot speaks for it. Were it to have a name, a place or a state of its own, a tool that
-// follows it through the deals would follow the Queen.
-class UnseenCard : public QAccessibleWidget
-{
-public:
-    explicit UnseenCard(Card *card)
-        : QAccessibleWidget(card, QAccessible::NoRole)
-    {
-    }
-
-    QString text(QAccessible::Text) const override { return {}; }
-    QRect rect() const override { return {}; }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.invisible = true;
-        return state;
-    }
-
-    QStringList actionNames() const override { return {}; }
-};
-
-// The children of a window's surface from top to bottom, and left to right within a row, with
-// the slots of the test screen in place of its cards.
+// The children of a window's surface from top to bottom, and left to right within a row.
 class ReadingOrder : public QAccessibleWidget
 {
 public:
     explicit ReadingOrder(QWidget *widget)
         : QAccessibleWidget(widget, QAccessible::Client)
     {
-    }
-
-    ~ReadingOrder() override
-    {
-        for (QAccessible::Id id : m_slots) {
-            if (id)
-                QAccessible::deleteAccessibleInterface(id);
-        }
     }
 
     int childCount() const override { return int(children().size()); }
@@ -164,23 +181,12 @@ private:
             QAccessibleInterface *child;
         };
         std::vector<Placed> placed;
-        bool holdsCards = false;
         const QWidgetList widgets = widget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
         for (QWidget *child : widgets) {
             if (child->isWindow())
                 continue;
-            if (qobject_cast<Card *>(child)) {
-                holdsCards = true;
-                continue;
-            }
             if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(child))
-                placed.push_back({child->pos(), face});
-        }
-        if (holdsCards) {
-            for (int slot = 1; slot <= Deal::slotCount; ++slot) {
-                auto *face = slotInterface(slot);
-                placed.push_back({face->corner(), face});
-            }
+                placed.push_back({face->rect().topLeft(), face});
         }
         std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
             return std::pair(a.at.y(), a.at.x()) < std::pair(b.at.y(), b.at.x());
@@ -190,23 +196,12 @@ private:
             list << item.child;
         return list;
     }
-
-    // Made once for the life of the surface, so each slot keeps one object and one id.
-    SlotAccessible *slotInterface(int slot) const
-    {
-        QAccessible::Id &id = m_slots[static_cast<std::size_t>(slot - 1)];
-        if (!id)
-            id = QAccessible::registerAccessibleInterface(new SlotAccessible(widget(), slot));
-        return static_cast<SlotAccessible *>(QAccessible::accessibleInterface(id));
-    }
-
-    mutable std::array<QAccessible::Id, Deal::slotCount> m_slots{};
 };
 
 QAccessibleInterface *gameInterface(const QString &className, QObject *object)
 {
-    if (className == QLatin1String("Card"))
-        return new UnseenCard(static_cast<Card *>(object));
+    if (className == QLatin1String("CardTable"))
+        return new TableAccessible(static_cast<CardTable *>(object));
     if (className == QLatin1String("Backdrop"))
         return new ReadingOrder(static_cast<QWidget *>(object));
     return nullptr;

@@ -1,28 +1,11 @@
 #include "screens/card.h"
 
-#include <QPainter>
+#include "screens/cardtable.h"
 
-Card::Card(QWidget *parent)
-    : QAbstractButton(parent)
+Card::Card(const char *name, const QPixmap &picture, const QPoint &corner, CardTable *table)
+    : QObject(table)
+    , m_picture(picture)
+    , m_corner(corner)
 {
-    // Keyboard focus would stay with one card as the deals move it, and so tell where it lies.
-    setFocusPolicy(Qt::NoFocus);
-}
-
-void Card::setPicture(const QPixmap &picture)
-{
-    m_picture = picture;
-    resize(sizeHint());
-    update();
-}
-
-QSize Card::sizeHint() const
-{
-    return m_picture.deviceIndependentSize().toSize();
-}
-
-void Card::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.drawPixmap(0, 0, m_picture);
+    setObjectName(QLatin1String(name));
 }

@@ -1,30 +1,40 @@
 #pragma once
 
-#include <QAbstractButton>
+#include <QObject>
 #include <QPixmap>
+#include <QRect>
 #include <QString>
 
-// A borderless button that shows one picture and takes its size, keeping its top-left corner.
-// Its tag holds the slot the last deal put it in.
-class Card : public QAbstractButton
+class CardTable;
+
+// One of the three cards: the picture it shows, the slot corner it lies at and, in its tag, the
+// slot the last deal put it in. It takes the size of its picture, keeping its top-left corner.
+// The card table draws it and hands it the player's clicks, so that what reaches the screen
+// is the same whichever card lies where.
+class Card : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit Card(QWidget *parent = nullptr);
+    Card(const char *name, const QPixmap &picture, const QPoint &corner, CardTable *table);
 
     const QPixmap &picture() const { return m_picture; }
-    void setPicture(const QPixmap &picture);
-
+    QPoint pos() const { return m_corner; }
+    QSize size() const { return m_picture.deviceIndependentSize().toSize(); }
+    QRect geometry() const { return {m_corner, size()}; }
     QString tag() const { return m_tag; }
-    void setTag(const QString &tag) { m_tag = tag; }
 
-    QSize sizeHint() const override;
+    // As a click on the card does.
+    void click() { emit clicked(); }
 
-protected:
-    void paintEvent(QPaintEvent *event) override;
+signals:
+    void clicked();
 
 private:
+    // Only the table changes a card, so that it repaints what the change shows.
+    friend class CardTable;
+
     QPixmap m_picture;
+    QPoint m_corner;
     QString m_tag;
 };

@@ -6,6 +6,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPushButton>
 
 MenuScreen::MenuScreen(QWidget *parent)
@@ -18,6 +19,10 @@ MenuScreen::MenuScreen(QWidget *parent)
     Exit = makePushButton(this, "Exit", tr("Exit"), Twips::rect(5160, 5160, 1695, 735));
     setTabOrder(Command1, Exit);
     Command1->setFocus();
+    // A key pressed on the menu screen is going there, as a click is; the focus alone passing
+    // to it is not.
+    Command1->installEventFilter(this);
+    Exit->installEventFilter(this);
 
     connect(Command1, &QPushButton::clicked, this, &MenuScreen::openTraining);
     connect(Exit, &QPushButton::clicked, this, &MenuScreen::exitRequested);
@@ -36,9 +41,27 @@ void MenuScreen::closeEvent(QCloseEvent *event)
 
 void MenuScreen::mousePressEvent(QMouseEvent *event)
 {
+    playerActed();
+    Backdrop::mousePressEvent(event);
+}
+
+void MenuScreen::keyPressEvent(QKeyEvent *event)
+{
+    playerActed();
+    Backdrop::keyPressEvent(event);
+}
+
+bool MenuScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress)
+        playerActed();
+    return Backdrop::eventFilter(watched, event);
+}
+
+void MenuScreen::playerActed()
+{
     if (m_testScreen)
         m_testScreen->playerVisitedMenu();
-    Backdrop::mousePressEvent(event);
 }
 
 void MenuScreen::openTraining()
@@ -49,7 +72,7 @@ void MenuScreen::openTraining()
         connect(m_testScreen.get(), &TestScreen::exitRequested, this, &MenuScreen::exitRequested);
         connect(m_testScreen.get(), &TestScreen::failed, this, &MenuScreen::failed);
     }
-    m_testScreen->playerVisitedMenu();
+    playerActed();
     // A Wayland client may not raise or activate its own windows; one shown anew comes to the
     // front and takes the focus.
     if (m_testScreen->isVisible() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))

@@ -26,10 +26,13 @@ signals:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void openTraining();
     void comeBack();
+    void playerActed();
 
     QPushButton *Command1 = nullptr;
     QPushButton *Exit = nullptr;

@@ -3,6 +3,7 @@
 #include "screens/backdrop.h"
 #include "screens/builtinpicture.h"
 #include "screens/card.h"
+#include "screens/cardtable.h"
 #include "screens/fonts.h"
 #include "screens/picturefile.h"
 #include "screens/pushbutton.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHideEvent>
 #include <QLabel>
@@ -20,7 +22,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
-#include <QWindow>
 
 namespace {
 
@@ -52,20 +53,6 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, cons
     return label;
 }
 
-QPoint slotPoint(int slot)
-{
-    return Twips::point(Deal::slotCorner(slot));
-}
-
-Card *makeCard(QWidget *parent, const char *name, int slot, const QPixmap &faceDown)
-{
-    auto *card = new Card(parent);
-    card->setObjectName(QLatin1String(name));
-    card->move(slotPoint(slot));
-    card->setPicture(faceDown);
-    return card;
-}
-
 }
 
 TestScreen::TestScreen(QWidget *parent)
@@ -91,9 +78,15 @@ TestScreen::TestScreen(QWidget *parent)
 
     const QPixmap faceDown =
         builtInPicture(QStringLiteral(":/pictures/cardback.jpg"), QSize(107, 146), devicePixelRatioF());
-    Queen = makeCard(area, "Queen", 1, faceDown);
-    Joker1 = makeCard(area, "Joker1", 2, faceDown);
-    Joker2 = makeCard(area, "Joker2", 3, faceDown);
+    m_table = new CardTable({"Queen", "Joker1", "Joker2"}, faceDown, area);
+    // The table spans the whole area, so that a card of any size is drawn whole.
+    auto *spanning = new QGridLayout(area);
+    spanning->setContentsMargins(0, 0, 0, 0);
+    spanning->addWidget(m_table);
+    const auto cards = m_table->cards();
+    Queen = cards[0];
+    Joker1 = cards[1];
+    Joker2 = cards[2];
 
     buildInstructions(area);
 
@@ -108,8 +101,9 @@ TestScreen::TestScreen(QWidget *parent)
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(redealDelayMs);
-    // Its tick deals once; a choice arms it again, which restarts the delay.
+    // Its tick deals once. Precise, as a coarse timer may tick up to 5% early or late.
     Timer1->setSingleShot(true);
+    Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->start();
 
     connect(Starttestbutton, &QPushButton::clicked, this, &TestScreen::startTest);
@@ -124,10 +118,6 @@ TestScreen::TestScreen(QWidget *parent)
         auto *key = new QShortcut(QKeySequence(Qt::Key_0 + slot), this);
         connect(key, &QShortcut::activated, this, [this, slot] { chooseSlot(slot); });
     }
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *focus) {
-        if (focus && focus != windowHandle() && focus->type() != Qt::Popup)
-            m_progress.leave();
-    });
 
     resize(Twips::toPixels(11880), Twips::toPixels(8310) + menuBar()->sizeHint().height());
     move(0, 0);
@@ -191,21 +181,12 @@ bool TestScreen::event(QEvent *event)
     return QMainWindow::event(event);
 }
 
-void TestScreen::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::WindowStateChange && isMinimized())
-        m_progress.minimize();
-    QMainWindow::changeEvent(event);
-}
-
 void TestScreen::hideEvent(QHideEvent *event)
 {
     // The window system hides a window it minimizes, which leaves the test as it is; the
     // program hiding the window ends the test, and showing it again starts a new one.
-    if (event->spontaneous())
-        m_progress.minimize();
-    else
-        m_progress.leave();
+    if (!event->spontaneous() && !isMinimized())
+        m_progress.hidden();
     QMainWindow::hideEvent(event);
 }
 
@@ -234,6 +215,8 @@ void TestScreen::startTest()
 {
     Frame1->hide();
     Starttestbutton->hide();
+    if (m_progress.isNeverDealt())
+        placeCards();
     m_progress.start();
 }
 
@@ -242,7 +225,7 @@ void TestScreen::chooseQueen()
     if (!m_progress.canChoose() || !counted(m_progress.countChoice()))
         return;
     Percent->show();
-    if (!showPicture(Queen, PictureFile::find))
+    if (!turnOver(Queen, PictureFile::find))
         return;
     if (!winnings())
         return;
@@ -256,7 +239,7 @@ void TestScreen::chooseJoker(Card *joker)
         return;
     Wins->show();
     Percent->show();
-    if (!showPicture(joker, PictureFile::miss))
+    if (!turnOver(joker, PictureFile::miss))
         return;
     Wins->setText(RatingTexts::missText(m_progress.record()));
     CheckProgress();
@@ -299,42 +282,50 @@ void TestScreen::CheckProgress()
 
 void TestScreen::chooseSlot(int slot)
 {
-    const QPoint corner = slotPoint(slot);
-    for (Card *card : cards()) {
-        if (card->pos() == corner) {
-            card->click();
-            return;
-        }
-    }
+    if (Card *card = m_table->cardInSlot(slot))
+        card->click();
 }
 
 void TestScreen::Shuffle()
 {
-    for (Card *card : cards()) {
-        if (!showPicture(card, PictureFile::faceDown))
-            return;
-    }
-    m_progress.dealtFaceDown();
+    // One read of the face-down file serves all three cards: what is read is the same
+    // whichever card goes where.
+    const std::optional<QPixmap> faceDown = loadPicture(PictureFile::faceDown);
+    if (!faceDown)
+        return;
     m_slotDraws->reseed();
     const Deal::Slots drawn = Deal::drawSlots(*m_slotDraws, [] { QCoreApplication::processEvents(); });
-    const auto dealt = cards();
-    for (std::size_t i = 0; i < dealt.size(); ++i) {
-        const int slot = drawn[i];
-        dealt[i]->setTag(QString::number(slot));
-        if (slot >= 1 && slot <= Deal::slotCount)
-            dealt[i]->move(slotPoint(slot));
-    }
+    // The cards turn face down and move in one step; until then no choice is taken, so a
+    // press in the yields above can choose no card by the slot it lay in before.
+    m_table->deal(*faceDown, drawn);
+    m_progress.dealt();
 }
 
-bool TestScreen::showPicture(Card *card, QLatin1String fileName)
+void TestScreen::placeCards()
+{
+    // A new screen lays the cards out in one order, so its first test starts from slots drawn
+    // at random like every deal, keeping the pictures the cards show.
+    m_slotDraws->reseed();
+    m_table->place(Deal::drawSlots(*m_slotDraws, [] {}));
+    m_progress.dealt();
+}
+
+std::optional<QPixmap> TestScreen::loadPicture(QLatin1String fileName)
 {
     const PictureFile::Loaded loaded = PictureFile::load(PictureFile::inProgramFolder(fileName));
     if (!loaded.error.isEmpty()) {
         fail(loaded.error);
-        return false;
+        return std::nullopt;
     }
-    card->setPicture(loaded.picture);
-    return true;
+    return loaded.picture;
+}
+
+bool TestScreen::turnOver(Card *card, QLatin1String fileName)
+{
+    const std::optional<QPixmap> picture = loadPicture(fileName);
+    if (picture)
+        m_table->turnOver(card, *picture);
+    return picture.has_value();
 }
 
 bool TestScreen::counted(bool countedWithinRange)
@@ -349,9 +340,4 @@ void TestScreen::fail(const QString &message)
     // Nothing of the test may go on while the failure is reported.
     Timer1->stop();
     emit failed(message);
-}
-
-std::array<Card *, 3> TestScreen::cards() const
-{
-    return {Queen, Joker1, Joker2};
 }

@@ -4,11 +4,13 @@
 
 #include <QLatin1String>
 #include <QMainWindow>
+#include <QPixmap>
 
-#include <array>
 #include <memory>
+#include <optional>
 
 class Card;
+class CardTable;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -30,8 +32,8 @@ public:
     // Replaces where the deal takes its random numbers from.
     void setSlotDraws(std::unique_ptr<SlotDraws> draws);
 
-    // The player clicked the menu screen or pressed its training button, so coming back to the
-    // test screen starts the test again.
+    // The player acted on the menu screen, so coming back to the test screen starts the test
+    // again.
     void playerVisitedMenu();
 
 signals:
@@ -43,7 +45,6 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
-    void changeEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -59,18 +60,21 @@ private:
     void Percentage();
     void CheckProgress();
     void Shuffle();
+    void placeCards();
     void chooseSlot(int slot);
 
-    [[nodiscard]] bool showPicture(Card *card, QLatin1String fileName);
+    // The picture file of that name, read afresh; empty where it failed, which is reported.
+    std::optional<QPixmap> loadPicture(QLatin1String fileName);
+    [[nodiscard]] bool turnOver(Card *card, QLatin1String fileName);
     [[nodiscard]] bool counted(bool countedWithinRange);
     void fail(const QString &message);
-    std::array<Card *, 3> cards() const;
 
     TestProgress m_progress;
     std::unique_ptr<SlotDraws> m_slotDraws;
 
     QLabel *Percent = nullptr;
     QLabel *Wins = nullptr;
+    CardTable *m_table = nullptr;
     Card *Queen = nullptr;
     Card *Joker1 = nullptr;
     Card *Joker2 = nullptr;
