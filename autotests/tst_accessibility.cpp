@@ -80,7 +80,7 @@ private slots:
     void readsTheCardsBySlotInScreenOrder_data();
     void readsTheCardsBySlotInScreenOrder();
     void choosesTheCardInASlotWithItsKey();
-    void pressesOnlyAnUncoveredCard();
+    void pressesOnlyAnUncoveredCardAfterItsDeal();
     void playsATestFromTheKeyboard();
     void nothingReadableFollowsTheQueen();
 
@@ -116,9 +116,9 @@ void TestAccessibility::cleanup()
 QList<QAccessibleInterface *> TestAccessibility::cardsAsRead() const
 {
     QList<QAccessibleInterface *> cards;
-    QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(m_screen->centralWidget());
-    for (int i = 0; i < surface->childCount(); ++i) {
-        QAccessibleInterface *child = surface->child(i);
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(findControl(m_screen, "cardTable"));
+    for (int i = 0; i < row->childCount(); ++i) {
+        QAccessibleInterface *child = row->child(i);
         if (child->role() == QAccessible::Button && child->text(QAccessible::Name).startsWith(QLatin1String("Card ")))
             cards << child;
     }
@@ -145,6 +145,11 @@ void TestAccessibility::readsTheCardsBySlotInScreenOrder()
     QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(m_screen->centralWidget());
     for (int i = 0; i < surface->childCount(); ++i)
         QCOMPARE(surface->indexOfChild(surface->child(i)), i);
+    // The row of cards is read after the rating above it and before the result below it.
+    QStringList read;
+    for (int i = 0; i < surface->childCount(); ++i)
+        read << surface->child(i)->text(QAccessible::Name);
+    QVERIFY2(read.indexOf(QStringLiteral("Cards")) > 0, qPrintable(read.join(u'|')));
     const QList<QAccessibleInterface *> cards = cardsAsRead();
     QCOMPARE(cards.size(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -161,17 +166,14 @@ void TestAccessibility::readsTheCardsBySlotInScreenOrder()
         QCOMPARE(card->actionInterface()->actionNames(), cards[0]->actionInterface()->actionNames());
         QCOMPARE(card->actionInterface()->keyBindingsForAction(QAccessibleActionInterface::pressAction()),
                  QStringList{QString::number(i + 1)});
-    }
-    for (Card *card : m_screen->findChildren<Card *>()) {
-        QCOMPARE(card->toolTip(), QString());
-        QCOMPARE(card->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(card->parent()->indexOfChild(card), i);
     }
     QCOMPARE(m_screen->windowTitle(), QStringLiteral("Vlo Test"));
 }
 
 void TestAccessibility::choosesTheCardInASlotWithItsKey()
 {
-    m_screen->setSlotDraws(std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{2, 3, 1}}));
+    m_screen->setSlotDraws(std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{1, 2, 3}, {2, 3, 1}}));
     QTest::keyClick(m_screen, Qt::Key_1);
     QCOMPARE(m_screen->record().Turns, 0);
 
@@ -190,16 +192,29 @@ void TestAccessibility::choosesTheCardInASlotWithItsKey()
     QCOMPARE(m_screen->record().Turns, 4);
 }
 
-void TestAccessibility::pressesOnlyAnUncoveredCard()
+void TestAccessibility::pressesOnlyAnUncoveredCardAfterItsDeal()
 {
+    auto draws = std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{1, 2, 3}});
+    ScriptedDraws *scripted = draws.get();
+    m_screen->setSlotDraws(std::move(draws));
     QAccessibleInterface *first = cardsAsRead().first();
-    first->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    const auto press = [first] { first->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); };
+    press();
     QCOMPARE(m_screen->record().Turns, 0);
 
     QTest::mouseClick(control("Starttestbutton"), Qt::LeftButton);
-    cardsAsRead().first()->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    press();
     QCOMPARE(m_screen->record().Turns, 1);
     QCOMPARE(m_screen->record().Finds, 1);
+
+    // Presses flooded across the deal choose nothing: in its yields the cards still lie
+    // where they were.
+    scripted->onDraw = [&] { QMetaObject::invokeMethod(m_screen, press, Qt::QueuedConnection); };
+    tick(m_screen);
+    scripted->onDraw = nullptr;
+    QCOMPARE(m_screen->record().Turns, 1);
+    press();
+    QCOMPARE(m_screen->record().Turns, 2);
 }
 
 void TestAccessibility::playsATestFromTheKeyboard()
@@ -242,7 +257,8 @@ void TestAccessibility::nothingReadableFollowsTheQueen()
         orders.push_back(order);
     } while (std::next_permutation(order.begin(), order.end()));
     // Each order twice, so that the cards both stay where they lie and move to other slots.
-    std::vector<Deal::Slots> twice;
+    // StartTest places the cards first.
+    std::vector<Deal::Slots> twice{{1, 2, 3}};
     for (const Deal::Slots &each : orders)
         twice.insert(twice.end(), {each, each});
     auto draws = std::make_unique<ScriptedDraws>(twice);
@@ -252,7 +268,7 @@ void TestAccessibility::nothingReadableFollowsTheQueen()
 
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_screen);
     QStringList first;
-    for (std::size_t dealt = 0; dealt < twice.size(); ++dealt) {
+    for (std::size_t dealt = 1; dealt < twice.size(); ++dealt) {
         heardEvents.clear();
         heardObjects.clear();
         tick(m_screen);

@@ -81,7 +81,7 @@ void TestMemory::staysTheSameSizeOverTenThousandTurns()
     for (int turn = 0; turn < turns; ++turn) {
         if (!m_screen || !m_screen->isVisible())
             startTest();
-        QTest::mouseClick(findControl<Card>(m_screen, cards[pick(random)]), Qt::LeftButton);
+        clickCard(findControl<Card>(m_screen, cards[pick(random)]));
         tick(m_screen);
         QCoreApplication::processEvents();
         if (turn + 1 == warmUpTurns)

@@ -3,6 +3,7 @@
 #include "testsupport/scripteddraws.h"
 
 #include "screens/card.h"
+#include "screens/cardtable.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
 #include "screens/testscreen.h"
@@ -40,6 +41,7 @@ private slots:
     void laysOutTheTestScreenWindow();
     void laysOutTheTestScreen_data();
     void laysOutTheTestScreen();
+    void laysOutTheCards();
     void keepsEveryInstructionLineOnOneLine();
     void stacksInstructionsOverCardsAndButtonsOverAll();
     void createsTheRedealTimerArmed();
@@ -203,9 +205,6 @@ void TestScreens::laysOutTheTestScreen_data()
     // Positions of the controls on the window; the instruction lines lie inside Frame1.
     QTest::newRow("Percent") << "Percent" << Twips::rect(3000, 360, 6975, 495) << "" << false << ocr;
     QTest::newRow("Frame1") << "Frame1" << Twips::rect(1560, 2400, 7695, 4215) << "Frame1" << true << none;
-    QTest::newRow("Queen") << "Queen" << Twips::rect(2640, 2640, 1605, 2190) << "" << true << none;
-    QTest::newRow("Joker1") << "Joker1" << Twips::rect(5040, 2640, 1605, 2190) << "" << true << none;
-    QTest::newRow("Joker2") << "Joker2" << Twips::rect(7440, 2640, 1605, 2190) << "" << true << none;
     QTest::newRow("Wins") << "Wins" << Twips::rect(3600, 5400, 4215, 2415) << "" << false
                           << QString(Fonts::labelFamily);
     QTest::newRow("Starttestbutton") << "Starttestbutton" << Twips::rect(4920, 6600, 2055, 495) << "StartTest"
@@ -251,11 +250,25 @@ void TestScreens::laysOutTheTestScreen()
         QCOMPARE(control->font().family(), font);
         QVERIFY(control->font().bold());
     }
-    if (auto *card = qobject_cast<Card *>(control)) {
+}
+
+void TestScreens::laysOutTheCards()
+{
+    TestScreen *screen = openTestScreen(m_menu.get());
+    auto *table = findControl<CardTable>(screen, "cardTable");
+    // The table spans the whole area, beneath the instructions and the buttons.
+    QCOMPARE(table->geometry(), screen->centralWidget()->rect());
+    const std::pair<const char *, QRect> cards[] = {{"Queen", Twips::rect(2640, 2640, 1605, 2190)},
+                                                    {"Joker1", Twips::rect(5040, 2640, 1605, 2190)},
+                                                    {"Joker2", Twips::rect(7440, 2640, 1605, 2190)}};
+    for (const auto &[name, geometry] : cards) {
+        const Card *card = findControl<Card>(screen, name);
+        QCOMPARE(card->parent(), table);
+        QCOMPARE(card->geometry(), geometry);
         QCOMPARE(card->tag(), QString());
         // Drawn at the screen's own resolution, as many device pixels as the screen has.
         QCOMPARE(card->picture().deviceIndependentSize(), QSizeF(107, 146));
-        QCOMPARE(card->picture().devicePixelRatio(), card->devicePixelRatioF());
+        QCOMPARE(card->picture().devicePixelRatio(), table->devicePixelRatioF());
     }
 }
 
@@ -277,13 +290,15 @@ void TestScreens::stacksInstructionsOverCardsAndButtonsOverAll()
     TestScreen *screen = openTestScreen(m_menu.get());
     QWidget *area = screen->centralWidget();
     QWidget *frame = findControl(screen, "Frame1");
-    const QPoint overQueen = findControl(screen, "Queen")->geometry().center();
+    const QPoint overQueen = findControl<Card>(screen, "Queen")->geometry().center();
     QVERIFY(frame->isAncestorOf(area->childAt(overQueen)));
     QCOMPARE(area->childAt(Twips::point(4930, 6605)), findControl(screen, "Starttestbutton"));
 
     QTest::mouseClick(findControl(screen, "Starttestbutton"), Qt::LeftButton);
     QVERIFY(!frame->isVisible());
-    QCOMPARE(area->childAt(overQueen), findControl(screen, "Queen"));
+    QCOMPARE(area->childAt(overQueen), findControl(screen, "cardTable"));
+    // The table lies over the labels.
+    QCOMPARE(area->childAt(Twips::point(3700, 5500)), findControl(screen, "cardTable"));
 
     // Where Restart and Wins overlap, Restart lies on top.
     findControl(screen, "Wins")->show();
@@ -294,8 +309,6 @@ void TestScreens::stacksInstructionsOverCardsAndButtonsOverAll()
                                       findControl(screen, "Exitprog")};
     for (qsizetype i = 0; i + 1 < focusOrder.size(); ++i)
         QCOMPARE(focusOrder[i]->nextInFocusChain(), focusOrder[i + 1]);
-    for (const char *card : {"Queen", "Joker1", "Joker2"})
-        QCOMPARE(findControl(screen, card)->focusPolicy(), Qt::NoFocus);
 }
 
 void TestScreens::createsTheRedealTimerArmed()

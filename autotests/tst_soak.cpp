@@ -72,6 +72,7 @@ private:
     std::vector<QPoint> m_targets;
     QList<QImage> m_faces;
     int m_clicksDuringDeals = 0;
+    int m_choicesDuringDeals = 0;
     int m_finals = 0;
     int m_handOvers = 0;
 };
@@ -213,7 +214,9 @@ void TestSoak::keepsItsStateWholeUnderRandomEvents()
             const QPoint point = m_targets[target(m_random)];
             QMetaObject::invokeMethod(this, [this, point] {
                 ++m_clicksDuringDeals;
+                const int turnsBefore = m_screen->record().Turns;
                 clickAt(point);
+                m_choicesDuringDeals += m_screen->record().Turns > turnsBefore;
             }, Qt::QueuedConnection);
         }
     };
@@ -234,6 +237,7 @@ void TestSoak::keepsItsStateWholeUnderRandomEvents()
     }
     qInfo("%d deals, %d clicks during their yields, %d final ratings, %d hand-overs", m_draws->dealt,
           m_clicksDuringDeals, m_finals, m_handOvers);
+    QCOMPARE(m_choicesDuringDeals, 0);
     // The soak only proves something if it went through every state many times.
     QVERIFY(m_draws->dealt > 300);
     QVERIFY(m_clicksDuringDeals > 100);

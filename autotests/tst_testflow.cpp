@@ -1,4 +1,5 @@
 #include "screens/card.h"
+#include "screens/cardtable.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
 #include "screens/picturefile.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 
 class TestFlow : public QObject
@@ -32,6 +34,7 @@ private slots:
 
     void showsOnlyTheInstructionsWhenOpened();
     void startTestUncoversTheCards();
+    void startsTheFirstTestFromDrawnSlots();
     void writesTheResultOfTheFirstChoice_data();
     void writesTheResultOfTheFirstChoice();
     void ratesEveryChoice_data();
@@ -40,27 +43,33 @@ private slots:
     void takesNoChoiceWhileACardShowsItsFace();
     void playsAWholeTestAndGoesBackToTheMenu();
     void restartStartsAgainWithoutDealing();
-    void switchingFromTheMenuStartsAgain();
+    void actingOnTheMenuStartsAgain_data();
+    void actingOnTheMenuStartsAgain();
     void dealsAfterAResetWithinTheDelay_data();
     void dealsAfterAResetWithinTheDelay();
     void theHelpMenuDoesNotStartAgain();
     void minimizingKeepsTheTest_data();
     void minimizingKeepsTheTest();
     void dealsFaceDownIntoTheDrawnSlots();
+    void everyDealPaintsTheSame();
     void redealsOnceForChoicesWithinTheDelay();
-    void handlesAClickDuringTheDealsYields();
-    void takesOneChoiceDuringADeal();
+    void takesNoChoiceDuringTheDealsYields_data();
+    void takesNoChoiceDuringTheDealsYields();
     void dealsWhileHidden();
     void failsAtFirstUseAfterCountingTheTurn_data();
     void failsAtFirstUseAfterCountingTheTurn();
 
 private:
     void startTest();
+    // The menu screen comes to the front, and the player clicks it, presses a key there, or
+    // does nothing.
+    void visitMenu(const QString &how);
     void choose(const char *card);
     // A choice, then the deal that follows it.
     void turn(const char *card);
     QTimer *redealTimer() const { return findControl<QTimer>(m_screen, "Timer1"); }
-    void postClick(const char *card);
+    Card *card(const char *name) const { return findControl<Card>(m_screen, name); }
+    CardTable *table() const { return findControl<CardTable>(m_screen, "cardTable"); }
     QWidget *control(const char *name) const;
     QString text(const char *label) const;
     bool shown(const char *name) const { return control(name)->isVisible(); }
@@ -85,7 +94,8 @@ void TestFlow::init()
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
     m_screen = openTestScreen(m_menu.get());
     QVERIFY(m_screen);
-    auto draws = std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{3, 1, 2}, {2, 3, 1}});
+    // StartTest places the cards where they were laid out, then the deals follow.
+    auto draws = std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{1, 2, 3}, {3, 1, 2}, {2, 3, 1}});
     m_draws = draws.get();
     m_screen->setSlotDraws(std::move(draws));
 }
@@ -112,9 +122,9 @@ void TestFlow::startTest()
     QTest::mouseClick(control("Starttestbutton"), Qt::LeftButton);
 }
 
-void TestFlow::choose(const char *card)
+void TestFlow::choose(const char *name)
 {
-    QTest::mouseClick(control(card), Qt::LeftButton);
+    clickCard(card(name));
 }
 
 void TestFlow::turn(const char *card)
@@ -123,19 +133,9 @@ void TestFlow::turn(const char *card)
     tick(m_screen);
 }
 
-void TestFlow::postClick(const char *card)
+QImage TestFlow::pictureOf(const char *name) const
 {
-    QWidget *target = control(card);
-    const QPointF centre = QRectF(target->rect()).center();
-    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, centre, target->mapToGlobal(centre),
-                                                        Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, centre, target->mapToGlobal(centre),
-                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
-}
-
-QImage TestFlow::pictureOf(const char *card) const
-{
-    return qobject_cast<Card *>(control(card))->picture().toImage();
+    return card(name)->picture().toImage();
 }
 
 QImage TestFlow::pictureFile(QLatin1String name)
@@ -161,9 +161,39 @@ void TestFlow::startTestUncoversTheCards()
     const char *cards[] = {"Queen", "Joker1", "Joker2"};
     for (int slot = 1; slot <= 3; ++slot) {
         const QPoint corner = Twips::point(Deal::slotCorner(slot));
-        QCOMPARE(control(cards[slot - 1])->pos(), corner);
-        QCOMPARE(area->childAt(corner + QPoint(50, 70)), control(cards[slot - 1]));
+        QCOMPARE(card(cards[slot - 1])->pos(), corner);
+        QCOMPARE(table()->cardInSlot(slot), card(cards[slot - 1]));
+        QCOMPARE(area->childAt(corner + QPoint(50, 70)), table());
     }
+}
+
+void TestFlow::startsTheFirstTestFromDrawnSlots()
+{
+    m_screen->setSlotDraws(std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{2, 3, 1}, {1, 2, 3}}));
+    const QImage builtIn = pictureOf("Queen");
+    QCOMPARE(card("Queen")->pos(), Twips::point(Deal::slotCorner(1)));
+
+    startTest();
+    const Deal::Slots drawn{2, 3, 1};
+    const char *cards[] = {"Queen", "Joker1", "Joker2"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        QCOMPARE(card(cards[i])->pos(), Twips::point(Deal::slotCorner(drawn[i])));
+        QCOMPARE(card(cards[i])->tag(), QString::number(drawn[i]));
+        // Still the face-down picture built into the screen: no file was read.
+        QCOMPARE(pictureOf(cards[i]), builtIn);
+    }
+    QVERIFY(!redealTimer()->isActive());
+    choose("Joker2");
+    QCOMPARE(m_screen->record().Finds, 0);
+    tick(m_screen);
+
+    // Later tests start from the slots of the last deal, as every test after a deal does.
+    for (int number = 2; number <= 20; ++number)
+        turn("Joker1");
+    QTest::mouseClick(control("Restart"), Qt::LeftButton);
+    const QPoint queenPlace = card("Queen")->pos();
+    startTest();
+    QCOMPARE(card("Queen")->pos(), queenPlace);
 }
 
 void TestFlow::writesTheResultOfTheFirstChoice_data()
@@ -305,27 +335,51 @@ void TestFlow::restartStartsAgainWithoutDealing()
     startTest();
     for (int number = 1; number <= 20; ++number)
         turn("Joker2");
-    const QPoint queenPlace = control("Queen")->pos();
+    const QPoint queenPlace = card("Queen")->pos();
     const std::size_t dealt = m_draws->dealt();
     QVERIFY(shown("Restart"));
     QTest::mouseClick(control("Restart"), Qt::LeftButton);
     showsOnlyTheInstructionsWhenOpened();
     QCOMPARE(m_draws->dealt(), dealt);
-    QCOMPARE(control("Queen")->pos(), queenPlace);
+    QCOMPARE(card("Queen")->pos(), queenPlace);
     QVERIFY(!redealTimer()->isActive());
 }
 
-void TestFlow::switchingFromTheMenuStartsAgain()
+void TestFlow::actingOnTheMenuStartsAgain_data()
 {
+    QTest::addColumn<QString>("onTheMenu");
+    QTest::addColumn<bool>("startsAgain");
+
+    // Where the focus follows the mouse, a pointer crossing the menu screen gives it the focus.
+    QTest::newRow("the focus alone") << "" << false;
+    QTest::newRow("a click on it") << "click" << true;
+    QTest::newRow("a key on it") << "key" << true;
+}
+
+void TestFlow::actingOnTheMenuStartsAgain()
+{
+    QFETCH(QString, onTheMenu);
+    QFETCH(bool, startsAgain);
+
     startTest();
     turn("Queen");
     choose("Joker1");
-    m_menu->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
+    visitMenu(onTheMenu);
     QCOMPARE(m_screen->record().Turns, 2);
     m_screen->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_screen));
-    showsOnlyTheInstructionsWhenOpened();
+    QCOMPARE(shown("Frame1"), startsAgain);
+    QCOMPARE(m_screen->record().Turns, startsAgain ? 0 : 2);
+}
+
+void TestFlow::visitMenu(const QString &how)
+{
+    m_menu->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
+    if (how == QLatin1String("click"))
+        QTest::mouseClick(m_menu.get(), Qt::LeftButton, {}, QPoint(100, 100));
+    else if (how == QLatin1String("key"))
+        QTest::keyClick(findControl(m_menu.get(), "Command1"), Qt::Key_Tab);
 }
 
 void TestFlow::dealsAfterAResetWithinTheDelay_data()
@@ -349,8 +403,7 @@ void TestFlow::dealsAfterAResetWithinTheDelay()
     if (restart) {
         QTest::mouseClick(control("Restart"), Qt::LeftButton);
     } else {
-        m_menu->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
+        visitMenu(QStringLiteral("click"));
         m_screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_screen));
     }
@@ -427,17 +480,73 @@ void TestFlow::dealsFaceDownIntoTheDrawnSlots()
     choose("Queen");
     auto *timer = redealTimer();
     QVERIFY(timer->isActive());
-    QTRY_VERIFY_WITH_TIMEOUT(m_draws->dealt() == 1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_draws->dealt() == 2, 2000);
     QVERIFY(!timer->isActive());
 
     const QImage faceDown = pictureFile(PictureFile::faceDown);
     const char *cards[] = {"Queen", "Joker1", "Joker2"};
     const Deal::Slots expected{3, 1, 2};
     for (std::size_t i = 0; i < 3; ++i) {
-        auto *card = qobject_cast<Card *>(control(cards[i]));
-        QCOMPARE(card->picture().toImage(), faceDown);
-        QCOMPARE(card->tag(), QString::number(expected[i]));
-        QCOMPARE(card->pos(), Twips::point(Deal::slotCorner(expected[i])));
+        const Card *dealt = card(cards[i]);
+        QCOMPARE(dealt->picture().toImage(), faceDown);
+        QCOMPARE(dealt->tag(), QString::number(expected[i]));
+        QCOMPARE(dealt->pos(), Twips::point(Deal::slotCorner(expected[i])));
+        QCOMPARE(table()->cardInSlot(expected[i]), dealt);
+    }
+}
+
+void TestFlow::everyDealPaintsTheSame()
+{
+    // Every order twice, so that cards both stay in their slots and move.
+    std::vector<Deal::Slots> orders{{1, 2, 3}};
+    Deal::Slots order{1, 2, 3};
+    do {
+        orders.insert(orders.end(), {order, order});
+    } while (std::next_permutation(order.begin(), order.end()));
+    auto draws = std::make_unique<ScriptedDraws>(orders);
+    ScriptedDraws *scripted = draws.get();
+    m_screen->setSlotDraws(std::move(draws));
+
+    // Every paint of every widget of the window, in window coordinates and in order.
+    struct PaintLog : QObject
+    {
+        QStringList painted;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                auto *widget = static_cast<QWidget *>(watched);
+                for (const QRect &rect : static_cast<QPaintEvent *>(event)->region()) {
+                    const QRect inWindow(widget->mapTo(widget->window(), rect.topLeft()), rect.size());
+                    painted << QStringLiteral("%1 %2,%3 %4x%5").arg(widget->objectName()).arg(inWindow.x())
+                                   .arg(inWindow.y()).arg(inWindow.width()).arg(inWindow.height());
+                }
+            }
+            return false;
+        }
+    } log;
+    m_screen->installEventFilter(&log);
+    for (QWidget *widget : m_screen->findChildren<QWidget *>())
+        widget->installEventFilter(&log);
+
+    startTest();
+    QStringList firstPaints;
+    QImage firstScreen;
+    for (std::size_t deal = 1; deal < orders.size(); ++deal) {
+        // Always the same slot: what the player did, and saw, before each deal is the same.
+        QTest::keyClick(m_screen, Qt::Key_2);
+        QTest::qWait(20);
+        log.painted.clear();
+        tick(m_screen);
+        QTest::qWait(20);
+        QCOMPARE(scripted->dealt(), deal + 1);
+        QVERIFY(!log.painted.isEmpty());
+        const QImage shown = m_screen->centralWidget()->grab(table()->row()).toImage();
+        if (firstPaints.isEmpty()) {
+            firstPaints = log.painted;
+            firstScreen = shown;
+        }
+        QCOMPARE(log.painted, firstPaints);
+        QVERIFY(shown == firstScreen);
     }
 }
 
@@ -447,32 +556,52 @@ void TestFlow::redealsOnceForChoicesWithinTheDelay()
     choose("Joker1");
     choose("Joker2");
     choose("Queen");
-    QTRY_VERIFY_WITH_TIMEOUT(m_draws->dealt() == 1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_draws->dealt() == 2, 2000);
     QTest::qWait(1000);
-    QCOMPARE(m_draws->dealt(), std::size_t(1));
+    QCOMPARE(m_draws->dealt(), std::size_t(2));
 }
 
-void TestFlow::handlesAClickDuringTheDealsYields()
+void TestFlow::takesNoChoiceDuringTheDealsYields_data()
 {
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<int>("times");
+
+    QTest::newRow("a click on the slot the Queen was found in") << "click" << 1;
+    QTest::newRow("clicks flooded across the deal") << "click" << 3;
+    QTest::newRow("the key of that slot") << "key" << 1;
+    QTest::newRow("the key, flooded") << "key" << 3;
+}
+
+void TestFlow::takesNoChoiceDuringTheDealsYields()
+{
+    QFETCH(QString, input);
+    QFETCH(int, times);
+
     startTest();
-    choose("Joker1");
-    // The first draw taken again, for the last card, lets the pending click through.
-    int draws = 0;
+    choose("Queen");
+    // Every yield of the deal meets input waiting on slot 1, where the Queen was just found.
     m_draws->onDraw = [&] {
-        if (++draws == 3)
-            postClick("Joker2");
+        for (int pressed = 0; pressed < times; ++pressed) {
+            if (input == QLatin1String("click"))
+                postClickOnCard(table()->cardInSlot(1));
+            else
+                QMetaObject::invokeMethod(m_screen, [this] { QTest::keyClick(m_screen, Qt::Key_1); }, Qt::QueuedConnection);
+        }
     };
     tick(m_screen);
-    QCOMPARE(m_draws->dealt(), std::size_t(1));
-    QCOMPARE(m_screen->record().Attempts, 2);
+    m_draws->onDraw = nullptr;
+    QCOMPARE(m_draws->dealt(), std::size_t(2));
+    QCOMPARE(m_screen->record().Attempts, 1);
+    QCOMPARE(m_screen->record().Turns, 1);
+    QCOMPARE(m_screen->record().Finds, 1);
+    for (const char *each : {"Queen", "Joker1", "Joker2"})
+        QCOMPARE(pictureOf(each), pictureFile(PictureFile::faceDown));
+    QVERIFY(!redealTimer()->isActive());
+    // Once the deal has finished, the key chooses the card that lies in its slot now.
+    QTest::keyClick(m_screen, Qt::Key_1);
     QCOMPARE(m_screen->record().Turns, 2);
-    QCOMPARE(pictureOf("Joker2"), pictureFile(PictureFile::miss));
-    QCOMPARE(pictureOf("Joker1"), pictureFile(PictureFile::faceDown));
-    QCOMPARE(qobject_cast<Card *>(control("Queen"))->tag(), QStringLiteral("3"));
-    QCOMPARE(control("Queen")->pos(), Twips::point(7440, 2640));
-    QCOMPARE(control("Joker2")->pos(), Twips::point(5040, 2640));
-    // The click armed the timer again, so another deal follows.
-    QVERIFY(redealTimer()->isActive());
+    QCOMPARE(m_screen->record().Finds, 1);
+    QCOMPARE(pictureOf("Joker1"), pictureFile(PictureFile::miss));
 }
 
 void TestFlow::dealsWhileHidden()
@@ -485,25 +614,6 @@ void TestFlow::dealsWhileHidden()
     const std::size_t dealt = m_draws->dealt();
     QTRY_VERIFY_WITH_TIMEOUT(m_draws->dealt() == dealt + 1, 2000);
     QCOMPARE(pictureOf("Joker1"), pictureFile(PictureFile::faceDown));
-}
-
-void TestFlow::takesOneChoiceDuringADeal()
-{
-    startTest();
-    choose("Joker1");
-    // Both clicks wait for the deal's first yield, after it has turned the cards face down.
-    int draws = 0;
-    m_draws->onDraw = [&] {
-        if (++draws == 3) {
-            postClick("Joker2");
-            postClick("Queen");
-        }
-    };
-    tick(m_screen);
-    QCOMPARE(m_screen->record().Turns, 2);
-    QCOMPARE(m_screen->record().Finds, 0);
-    QCOMPARE(pictureOf("Joker2"), pictureFile(PictureFile::miss));
-    QCOMPARE(pictureOf("Queen"), pictureFile(PictureFile::faceDown));
 }
 
 void TestFlow::failsAtFirstUseAfterCountingTheTurn_data()
@@ -537,7 +647,8 @@ void TestFlow::failsAtFirstUseAfterCountingTheTurn()
         QCOMPARE(failures.size(), 0);
         QCOMPARE(pictureOf(qPrintable(card)), pictureFile(PictureFile::miss));
         tick(m_screen);
-        QCOMPARE(m_draws->dealt(), std::size_t(0));
+        // Only the placement of StartTest; the deal failed before it drew.
+        QCOMPARE(m_draws->dealt(), std::size_t(1));
     }
     QCOMPARE(failures.size(), 1);
     QCOMPARE(failures.first().first().toString(),

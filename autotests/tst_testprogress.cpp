@@ -18,7 +18,7 @@ TestProgress::Check play(TestProgress &progress, int choices)
         if (!progress.countChoice())
             qFatal("a choice was not counted");
         last = progress.checkProgress();
-        progress.dealtFaceDown();
+        progress.dealt();
     }
     return last;
 }
@@ -38,11 +38,11 @@ private slots:
     void resetsFromEveryStage();
     void startsAgainOnlyWhenThePlayerArrives_data();
     void startsAgainOnlyWhenThePlayerArrives();
-    void takesNoChoiceUntilTheCardsLieFaceDown();
+    void handingOverMakesTheNextShowingAnArrival();
+    void dealsOnceBeforeTheFirstChoiceOfANewScreen();
+    void takesNoChoiceUntilTheDealHasFinished();
     void keepsTheDealDueThroughAReset_data();
     void keepsTheDealDueThroughAReset();
-    void minimizingIsNoVisitToTheMenu_data();
-    void minimizingIsNoVisitToTheMenu();
 };
 
 void TestTestProgress::opensOnTheInstructions()
@@ -135,32 +135,63 @@ void TestTestProgress::resetsFromEveryStage()
 void TestTestProgress::startsAgainOnlyWhenThePlayerArrives_data()
 {
     QTest::addColumn<int>("choices");
-    QTest::newRow("instructions") << -1;
-    QTest::newRow("running") << 5;
-    QTest::newRow("final") << 20;
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<bool>("startsAgain");
+
+    // The focus alone passing to the menu screen and back, as where it follows the mouse, or
+    // another application, the screen's own menu, minimizing and restoring: no arrival.
+    QTest::newRow("instructions, the focus away and back") << -1 << "" << false;
+    QTest::newRow("running, the focus away and back") << 5 << "" << false;
+    QTest::newRow("final, the focus away and back") << 20 << "" << false;
+    QTest::newRow("running, the menu acted on") << 5 << "visit" << true;
+    QTest::newRow("final, the menu acted on") << 20 << "visit" << true;
+    QTest::newRow("running, hidden by the program") << 5 << "hide" << true;
 }
 
 void TestTestProgress::startsAgainOnlyWhenThePlayerArrives()
 {
     QFETCH(int, choices);
+    QFETCH(QString, meanwhile);
+    QFETCH(bool, startsAgain);
 
     TestProgress progress;
     QVERIFY(progress.arrive());
     if (choices >= 0)
         play(progress, choices);
-    // Back from another application, or from the screen's own menu: the test goes on.
+    if (meanwhile == QLatin1String("visit"))
+        progress.visitMenu();
+    else if (meanwhile == QLatin1String("hide"))
+        progress.hidden();
+    QCOMPARE(progress.arrive(), startsAgain);
+    // Each arrival is judged afresh.
     QVERIFY(!progress.arrive());
-    // Back from the menu screen: the window resets.
-    progress.leave();
-    QVERIFY(progress.arrive());
-    QVERIFY(!progress.arrive());
+}
 
-    // Handing over hides the screen, so showing it again is an arrival too.
+void TestTestProgress::handingOverMakesTheNextShowingAnArrival()
+{
+    TestProgress progress;
+    QVERIFY(progress.arrive());
     play(progress, 21);
     QVERIFY(progress.arrive());
 }
 
-void TestTestProgress::takesNoChoiceUntilTheCardsLieFaceDown()
+void TestTestProgress::dealsOnceBeforeTheFirstChoiceOfANewScreen()
+{
+    TestProgress progress;
+    QVERIFY(progress.isNeverDealt());
+    progress.reset();
+    QVERIFY(progress.isNeverDealt());
+    progress.start();
+    // The window places the cards at random, which counts as a deal.
+    progress.dealt();
+    QVERIFY(!progress.isNeverDealt());
+    QVERIFY(progress.canChoose());
+    play(progress, 3);
+    progress.reset();
+    QVERIFY(!progress.isNeverDealt());
+}
+
+void TestTestProgress::takesNoChoiceUntilTheDealHasFinished()
 {
     TestProgress progress;
     progress.start();
@@ -169,7 +200,7 @@ void TestTestProgress::takesNoChoiceUntilTheCardsLieFaceDown()
     QCOMPARE(progress.checkProgress(), TestProgress::Check::GoOn);
     QVERIFY(progress.isDealDue());
     QVERIFY(!progress.canChoose());
-    progress.dealtFaceDown();
+    progress.dealt();
     QVERIFY(!progress.isDealDue());
     QVERIFY(progress.canChoose());
 
@@ -178,7 +209,7 @@ void TestTestProgress::takesNoChoiceUntilTheCardsLieFaceDown()
     QVERIFY(progress.countChoice());
     QCOMPARE(progress.checkProgress(), TestProgress::Check::ShowFinalRating);
     QVERIFY(!progress.canChoose());
-    progress.dealtFaceDown();
+    progress.dealt();
     QVERIFY(progress.canChoose());
     QVERIFY(progress.countChoice());
     QCOMPARE(progress.checkProgress(), TestProgress::Check::HandOver);
@@ -204,46 +235,8 @@ void TestTestProgress::keepsTheDealDueThroughAReset()
     QVERIFY(progress.isDealDue());
     progress.start();
     QVERIFY(!progress.canChoose());
-    progress.dealtFaceDown();
+    progress.dealt();
     QVERIFY(progress.canChoose());
-}
-
-void TestTestProgress::minimizingIsNoVisitToTheMenu_data()
-{
-    QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<bool>("startsAgain");
-
-    // The window system may hand the focus to the menu screen before or after it tells of the
-    // minimizing.
-    QTest::newRow("minimized, the menu active, restored") << QStringList{"minimize", "leave"} << false;
-    QTest::newRow("the menu active, then told of the minimizing") << QStringList{"leave", "minimize"} << false;
-    QTest::newRow("minimized, restored straight away") << QStringList{"minimize"} << false;
-    QTest::newRow("minimized, then the menu clicked") << QStringList{"minimize", "leave", "visit"} << true;
-    QTest::newRow("minimized, then the training button") << QStringList{"minimize", "visit"} << true;
-    QTest::newRow("to the menu and back") << QStringList{"leave"} << true;
-    QTest::newRow("the menu clicked") << QStringList{"visit"} << true;
-}
-
-void TestTestProgress::minimizingIsNoVisitToTheMenu()
-{
-    QFETCH(QStringList, steps);
-    QFETCH(bool, startsAgain);
-
-    TestProgress progress;
-    QVERIFY(progress.arrive());
-    play(progress, 4);
-    for (const QString &step : steps) {
-        if (step == QLatin1String("minimize"))
-            progress.minimize();
-        else if (step == QLatin1String("leave"))
-            progress.leave();
-        else
-            progress.visitMenu();
-    }
-    QCOMPARE(progress.arrive(), startsAgain);
-    // Whatever happened, the next minimizing is judged afresh.
-    progress.leave();
-    QVERIFY(progress.arrive());
 }
 
 QTEST_GUILESS_MAIN(TestTestProgress)

@@ -126,7 +126,7 @@ int main(int argc, char *argv[])
     });
     auto *start = findControl<QPushButton>(screen, "Starttestbutton");
     auto *restart = findControl<QPushButton>(screen, "Restart");
-    auto *joker = findControl<Card>(screen, "Joker1");
+    const auto *joker = findControl<Card>(screen, "Joker1");
     QTest::mouseClick(start, Qt::LeftButton);
 
     QWidget bareArea;
@@ -152,7 +152,7 @@ int main(int argc, char *argv[])
             tick(screen);
             QCoreApplication::processEvents();
             return millisecondsFor([&] {
-                QTest::mouseClick(joker, Qt::LeftButton);
+                clickCard(joker);
                 QCoreApplication::processEvents();
             });
         },
