@@ -354,6 +354,9 @@ void TestFlow::actingOnTheMenuStartsAgain_data()
     QTest::newRow("the focus alone") << "" << false;
     QTest::newRow("a click on it") << "click" << true;
     QTest::newRow("a key on it") << "key" << true;
+    // A window switcher's combination starts with a modifier, pressed while the menu screen
+    // still holds the focus.
+    QTest::newRow("a modifier alone") << "modifier" << false;
 }
 
 void TestFlow::actingOnTheMenuStartsAgain()
@@ -380,6 +383,8 @@ void TestFlow::visitMenu(const QString &how)
         QTest::mouseClick(m_menu.get(), Qt::LeftButton, {}, QPoint(100, 100));
     else if (how == QLatin1String("key"))
         QTest::keyClick(findControl(m_menu.get(), "Command1"), Qt::Key_Tab);
+    else if (how == QLatin1String("modifier"))
+        QTest::keyClick(findControl(m_menu.get(), "Command1"), Qt::Key_Super_L);
 }
 
 void TestFlow::dealsAfterAResetWithinTheDelay_data()

@@ -62,18 +62,30 @@ xsession_start || exit 1
 trap 'xsession_stop; chmod -R u+rwx "$folder"; rm -rf "$folder"' EXIT
 xsession_open_test "${as_player[@]}" "$folder/justice-dept"
 
-# Before the first deal the Queen lies in slot 1 and the Jokers in slots 2 and 3.
+# No one knows where the Queen lies before a choice, so slot 1 is chosen, turn after turn,
+# until a choice needs the file: the face-down file at the first deal, the others when their
+# card is chosen.
+dialog_shown() {
+    xdotool search --onlyvisible --name '^Justice Dept\.$' 2>/dev/null | grep -vxq "$menu"
+}
 case "$file" in
-    Perp.jpg) slot=1 face=find ;;
-    *) slot=2 face=miss ;;
+    Perp.jpg) other=miss ;;
+    Zumbrel3.jpg) other=find ;;
+    *) other= ;;
 esac
-
-started=$(date +%s%N)
-xsession_click "$screen" "slot$slot"
-if [ "$file" = CrestofJustice.jpg ]; then
-    sleep 0.2
-    xsession_expect "the chosen card before the first deal" "$(xsession_card_face "$screen" $slot)" $face
-fi
+for turn in $(seq 1 40); do
+    started=$(date +%s%N)
+    xsession_click "$screen" slot1
+    sleep 0.25
+    if [ -z "$other" ]; then
+        xsession_expect "the chosen card before the first deal" "$(xsession_turned "$screen" 1)" turned
+        break
+    fi
+    dialog_shown && break
+    face=$(xsession_card_face "$screen" 1)
+    [ "$face" = "$other" ] || break
+    sleep 0.8
+done
 
 if [ "$damage" = truncated ]; then
     # A truncated picture decodes as far as it goes, or fails like any other bad file.

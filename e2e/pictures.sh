@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Picture files as the player may change them: replaced while the game runs, and of another
-# size. Each case starts the game afresh, so that the Queen lies in slot 1 until the first deal.
+# size. Each case starts the game afresh.
 # Usage: pictures.sh GAME
 set -uo pipefail
 game=$1
@@ -25,29 +25,35 @@ end_game() {
     XSESSION_GAME_PID=
 }
 
-# Replaced while the game runs: the next load shows the new picture. The first choice turns
-# Joker1 with the old miss picture; after its deal, the next Joker chosen shows the new one.
+# Chooses the card in a slot, turn after turn, until one shows what the test asks for; the
+# player cannot know where the Queen lies. Prints what it saw last.
+choose_until() {
+    local slot=$1 x=$2 y=$3 wanted=$4 try seen
+    for try in $(seq 1 30); do
+        xsession_click "$screen" "slot$slot"
+        sleep 0.2
+        seen=$(xsession_looks "$screen" $((176 + 160 * (slot - 1) + x)) "$y")
+        [ "$seen" = "$wanted" ] && break
+        sleep 0.8
+    done
+    echo "$seen"
+}
+
+# Replaced while the game runs: the next load shows the new picture.
 start_test
 xsession_click "$screen" slot2
 sleep 0.2
-xsession_expect "Joker1 before its file was replaced" "$(xsession_card_face "$screen" 2)" miss
+xsession_expect "the first choice, with the pictures as they came" "$(xsession_turned "$screen" 2)" turned
+sleep 0.8
 cp "$folder/white.jpg" "$folder/Zumbrel3.jpg"
-for try in $(seq 1 20); do
-    sleep 0.9
-    xsession_click "$screen" slot1
-    sleep 0.2
-    face=$(xsession_looks "$screen" $((176 + 50)) 250)
-    [ "$face" = light ] && break
-done
-xsession_expect "a Joker after its file was replaced" "$face" light
+xsession_expect "a Joker after its file was replaced" "$(choose_until 2 50 250 light)" light
 end_game
 
-# A picture of another size is shown whole and gives the card its size; Joker1, which lies
-# above the Queen, covers the part of it that reaches into slot 2.
+# A picture of another size is shown whole and gives the card its size; the card in the next
+# slot lies above it and covers what reaches that far.
 cp "$folder/wide.jpg" "$folder/Perp.jpg"
 start_test
-xsession_click "$screen" slot1
-sleep 0.2
-xsession_expect "the wide Queen, past a card's right edge" "$(xsession_looks "$screen" $((176 + 130)) 200)" light
+xsession_expect "the wide Queen, past a card's right edge" "$(choose_until 1 130 200 light)" light
 xsession_expect "the wide Queen, below its own bottom edge" "$(xsession_looks "$screen" $((176 + 50)) $((176 + 120)))" dark
+xsession_expect "the card in slot 2, above the wide Queen" "$(xsession_card_face "$screen" 2)" facedown
 end_game

@@ -34,7 +34,7 @@ sleep 0.3
 xsession_expect "after StartTest" "$(xsession_panel "$screen")" cards
 xsession_click "$screen" slot2
 sleep 0.2
-xsession_expect "first choice, on Joker1 in slot 2" "$(xsession_card_face "$screen" 2)" miss
+xsession_expect "first choice, in slot 2" "$(xsession_turned "$screen" 2)" turned
 
 # Opening and closing the Help menu, or visiting another application, is no new activation.
 xdotool mousemove --window "$screen" 20 10 click 1
@@ -56,12 +56,22 @@ sleep 0.3
 xsession_expect "after another application" "$(xsession_panel "$screen")" cards
 kill "$other"
 
-# Coming back from the menu screen starts the test again.
+# The menu screen in front and the test screen back, the player doing nothing on the menu:
+# the test goes on.
 xdotool windowactivate --sync "$menu"
 sleep 0.3
 xdotool windowactivate --sync "$screen"
 sleep 0.3
-xsession_expect "after the menu screen" "$(xsession_panel "$screen")" instructions
+xsession_expect "after the menu screen in front" "$(xsession_panel "$screen")" cards
+
+# Coming back from a click on the menu screen starts the test again.
+xdotool windowactivate --sync "$menu"
+sleep 0.3
+xdotool mousemove --window "$menu" 100 100 click 1
+sleep 0.3
+xdotool windowactivate --sync "$screen"
+sleep 0.3
+xsession_expect "after a click on the menu screen" "$(xsession_panel "$screen")" instructions
 
 xsession_click "$screen" Starttestbutton
 sleep 0.3

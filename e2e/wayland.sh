@@ -29,8 +29,12 @@ sleep 0.3
 xsession_expect "after StartTest" "$(wsession_panel)" cards
 wsession_click slot2
 sleep 0.2
-xsession_expect "first choice, on Joker1 in slot 2" "$(wsession_card_face 2)" miss
-xsession_screenshot "$shots/3-miss.png"
+face=$(wsession_card_face 2)
+case "$face" in
+    find | miss) echo "ok: first choice, in slot 2, shows the $face picture" ;;
+    *) xsession_fail "first choice, in slot 2: shows $face" ;;
+esac
+xsession_screenshot "$shots/3-choice.png"
 sleep 0.9
 xsession_expect "slot 2 after the deal" "$(wsession_card_face 2)" facedown
 
@@ -55,7 +59,8 @@ xdotool mousemove $((left + 700)) $((top + 20)) click 1
 sleep 0.3
 xsession_expect "after another client's window" "$(wsession_panel)" cards
 
-# To the menu screen and back, by weston's window switcher: the test starts again.
+# To the menu screen and back, by weston's window switcher: the test goes on; with a click on
+# the menu screen in between, it starts again.
 switch_window() {
     xdotool keydown super key Tab keyup super
     sleep 0.4
@@ -64,7 +69,15 @@ switch_window
 wsession_wait_front menu || xsession_fail "the window switcher did not bring the menu screen forward"
 switch_window
 wsession_wait_front test || xsession_fail "the window switcher did not bring the test screen back"
-xsession_expect "back from the menu screen" "$(wsession_panel)" instructions
+xsession_expect "back from the menu screen, untouched" "$(wsession_panel)" cards
+switch_window
+wsession_wait_front menu || xsession_fail "the window switcher did not bring the menu screen forward again"
+read -r menu_left menu_top <<<"$WSESSION_ORIGIN"
+xdotool mousemove $((menu_left + 100)) $((menu_top + 100)) click 1
+sleep 0.3
+switch_window
+wsession_wait_front test || xsession_fail "the window switcher did not bring the test screen back again"
+xsession_expect "back from a click on the menu screen" "$(wsession_panel)" instructions
 
 # The training button brings a test screen that lies behind the menu to the front, anew.
 wsession_click Starttestbutton

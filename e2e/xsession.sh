@@ -262,6 +262,15 @@ xsession_card_face() {
     esac
 }
 
+# "turned" where a slot's card shows the find or the miss picture: which of the two, a player
+# cannot know before the choice.
+xsession_turned() {
+    case "$(xsession_card_face "$@")" in
+        find | miss) echo turned ;;
+        *) xsession_card_face "$@" ;;
+    esac
+}
+
 # The instruction panel covers the cards, or the cards are uncovered.
 xsession_panel() {
     case "$(xsession_looks "$1" 177 250)" in
@@ -291,7 +300,7 @@ xsession_play_installed() {
     xsession_open_test "$1"
     xsession_click "$screen" slot1
     sleep 0.2
-    xsession_expect "the Queen, from Perp.jpg" "$(xsession_card_face "$screen" 1)" find
+    xsession_expect "the chosen card, from Perp.jpg or Zumbrel3.jpg" "$(xsession_turned "$screen" 1)" turned
     sleep 1
     xsession_expect "slot 1 after the deal, from CrestofJustice.jpg" "$(xsession_card_face "$screen" 1)" facedown
     wmctrl -c "Justice Dept."

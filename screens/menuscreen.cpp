@@ -9,6 +9,33 @@
 #include <QKeyEvent>
 #include <QPushButton>
 
+namespace {
+
+// A modifier alone is no act on the menu screen: a window switcher's key combination starts
+// with one, pressed while the menu screen still holds the focus.
+bool actsOnTheMenu(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+        return false;
+    default:
+        return true;
+    }
+}
+
+}
+
 MenuScreen::MenuScreen(QWidget *parent)
     : Backdrop(parent)
 {
@@ -47,13 +74,14 @@ void MenuScreen::mousePressEvent(QMouseEvent *event)
 
 void MenuScreen::keyPressEvent(QKeyEvent *event)
 {
-    playerActed();
+    if (actsOnTheMenu(event))
+        playerActed();
     Backdrop::keyPressEvent(event);
 }
 
 bool MenuScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress)
+    if (event->type() == QEvent::KeyPress && actsOnTheMenu(static_cast<QKeyEvent *>(event)))
         playerActed();
     return Backdrop::eventFilter(watched, event);
 }
