@@ -28,7 +28,7 @@ xsession_start_server() {
         display=$((RANDOM % 900 + 100))
         [ -e "/tmp/.X$display-lock" ] && continue
         : >"$XSESSION_DIR/display"
-        Xvfb ":$display" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+        Xvfb ":$display" -displayfd 3 -screen 0 "${XSESSION_SCREEN:-1024x768x24}" -nolisten tcp \
             3>"$XSESSION_DIR/display" >"$XSESSION_DIR/xvfb.log" 2>&1 &
         XSESSION_XVFB_PID=$!
         if xsession_poll test -s "$XSESSION_DIR/display" &&
@@ -43,19 +43,22 @@ xsession_start_server() {
     [ -n "$XSESSION_XVFB_PID" ] || { echo "Xvfb did not start" >&2; xsession_stop; return 1; }
 }
 
-# Starts a virtual X server with a window manager.
+# Starts a virtual X server with a window manager: openbox, or the command given. The screen
+# is 1024 x 768 unless XSESSION_SCREEN gives Xvfb another ("1700x800x24").
 xsession_start() {
     local attempt
+    local wm=("$@")
+    [ "${#wm[@]}" -gt 0 ] || wm=(openbox)
     xsession_start_server || return 1
     for attempt in 1 2 3; do
-        openbox >>"$XSESSION_DIR/openbox.log" 2>&1 &
+        "${wm[@]}" >>"$XSESSION_DIR/wm.log" 2>&1 &
         XSESSION_WM_PID=$!
         xsession_wm_manages && return 0
         kill "$XSESSION_WM_PID" 2>/dev/null
         wait "$XSESSION_WM_PID" 2>/dev/null
     done
-    echo "openbox does not manage windows on $DISPLAY" >&2
-    sed 's/^/  openbox: /' "$XSESSION_DIR/openbox.log" >&2
+    echo "${wm[0]} does not manage windows on $DISPLAY" >&2
+    sed "s/^/  ${wm[0]}: /" "$XSESSION_DIR/wm.log" >&2
     xsession_stop
     return 1
 }
