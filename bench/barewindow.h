@@ -12,13 +12,16 @@ public:
     BareWindow()
         : m_picture(QStringLiteral(":/pictures/background.gif"))
     {
-        auto *training = new QPushButton(QStringLiteral("VLO Training"), this);
+        training = new QPushButton(QStringLiteral("VLO Training"), this);
         training->setGeometry(344, 264, 113, 49);
         auto *exit = new QPushButton(QStringLiteral("Exit"), this);
         exit->setGeometry(344, 344, 113, 49);
         resize(792, 573);
         move(0, 0);
+        setWindowTitle(QStringLiteral("Justice Dept."));
     }
+
+    QPushButton *training = nullptr;
 
 protected:
     void paintEvent(QPaintEvent *) override
