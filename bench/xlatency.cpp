@@ -169,11 +169,18 @@ int main(int argc, char *argv[])
     const auto opened = Clock::now();
     click(left + 400, top + 288);
     const double open = waitFor(opened, [&] {
-        return isLight(colourAt(left + 5, top + 5)) && anyIn(left + 104, top + 415, 200, 55, isYellow) &&
+        return anyIn(left, top, 200, 15, isLight) && anyIn(left + 104, top + 415, 200, 55, isYellow) &&
                anyIn(left + 335, top + 462, 120, 22, isLight);
     });
-    if (open < 0)
+    if (open < 0) {
+        const Window seen = findNamed(DefaultRootWindow(display), "Vlo Test");
+        const Inner at = seen ? innerOf(seen) : Inner{};
+        std::fprintf(stderr, "expected at %d,%d; the test window is at %d,%d\n", left, top, at.left, at.top);
+        std::fprintf(stderr, "menu bar %d, instructions %d, button %d, test window %lx\n",
+                     anyIn(left, top, 200, 15, isLight), anyIn(left + 104, top + 415, 200, 55, isYellow),
+                     anyIn(left + 335, top + 462, 120, 22, isLight), findNamed(DefaultRootWindow(display), "Vlo Test"));
         return fail(child, "the test window was never painted");
+    }
     std::printf("open %.2f\n", open);
     pause(300);
 
