@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Runs a Qt test of the Windows build on Qt's platform for Windows, which sets its text through
+# Windows' own font rendering, in a virtual X server with a window manager.
+# Usage: desktop.sh TEST_PROGRAM [TEST_FUNCTION...]
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../xsession.sh"
+command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
+xsession_start || exit 1
+trap xsession_stop EXIT
+QT_QPA_PLATFORM=windows bash "$here/wine.sh" "$@"
