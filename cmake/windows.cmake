@@ -14,6 +14,8 @@ if(JUSTICE_HARDEN)
 endif()
 # One .exe that needs no DLL but Windows' own: the compiler's run-time libraries go inside it.
 add_link_options(-static)
+# Qt's static libraries carry their symbols; a player's copy needs none.
+add_link_options($<$<CONFIG:Release,MinSizeRel>:-s>)
 
 # Tests run under Wine; the runner carries their environment into the Windows side.
 set(CMAKE_CROSSCOMPILING_EMULATOR bash ${CMAKE_CURRENT_LIST_DIR}/../e2e/windows/wine.sh)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a program of the Windows build under Wine, in the place of the test runner's own call.
-# Usage: wine.sh PROGRAM [ARGUMENT...]
+# Usage: wine.sh PROGRAM [ARGUMENT...], or wine.sh --prefix to make the Wine prefix and print it.
 #
 # Wine keeps none of the QT_ variables of the Unix environment, so those of the test are set
 # again inside the Windows side. A Qt test with no console to write to writes to the debugger
@@ -27,6 +27,10 @@ mkdir -p "$(dirname "$WINEPREFIX")"
     fi
 ) 9>"$WINEPREFIX.lock"
 [ -f "$WINEPREFIX/.complete" ] || { echo "cannot make the Wine prefix $WINEPREFIX" >&2; exit 1; }
+if [ "$program" = --prefix ]; then
+    echo "$WINEPREFIX"
+    exit 0
+fi
 
 windows_path() {
     local path
