@@ -5,7 +5,9 @@
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../xsession.sh"
+source "$here/winesession.sh"
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 xsession_start || exit 1
-trap xsession_stop EXIT
+trap 'xsession_stop; winesession_stop' EXIT
+winesession_start || { echo "no Wine prefix" >&2; exit 1; }
 QT_QPA_PLATFORM=windows bash "$here/wine.sh" "$@"

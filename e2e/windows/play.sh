@@ -8,6 +8,7 @@ program=$1
 shots=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../xsession.sh"
+source "$here/winesession.sh"
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 command -v wine >/dev/null || { echo "SKIP: no Wine"; exit 77; }
 mkdir -p "$shots"
@@ -21,7 +22,8 @@ xsession_launch() {
 
 xsession_start || exit 1
 folder=$(mktemp -d)
-trap 'xsession_stop; rm -rf "$folder"' EXIT
+trap 'xsession_stop; winesession_stop; rm -rf "$folder"' EXIT
+winesession_start || xsession_fail "no Wine prefix"
 
 # The unpacked zip: the program and its pictures in a folder of their own.
 cp "$program" "$(dirname "$program")"/{CrestofJustice,Perp,Zumbrel3}.jpg "$folder"
