@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The program for Windows under Wine, in a virtual X server with a window manager: a turn, a
+# The program for Windows under Wine, in a virtual X server with a window manager: a choice, a
 # deal and Exit, with the pictures read from the program's folder; then, with Perp.jpg gone,
 # the failure's dialog and status.
 # Usage: play.sh PROGRAM SCREENSHOT_FOLDER
@@ -35,11 +35,10 @@ xsession_expect "test screen on opening" "$(xsession_panel "$screen")" instructi
 xsession_click "$screen" Starttestbutton
 sleep 0.5
 xsession_expect "after StartTest" "$(xsession_panel "$screen")" cards
-# Before the first deal the Queen lies in slot 1.
 xsession_click "$screen" slot1
 sleep 0.3
-xsession_screenshot "$shots/2-find.png"
-xsession_expect "the Queen, from Perp.jpg" "$(xsession_card_face "$screen" 1)" find
+xsession_screenshot "$shots/2-choice.png"
+xsession_expect "the chosen card, from Perp.jpg or Zumbrel3.jpg" "$(xsession_turned "$screen" 1)" turned
 sleep 1.2
 xsession_expect "slot 1 after the deal, from CrestofJustice.jpg" "$(xsession_card_face "$screen" 1)" facedown
 xdotool windowactivate --sync "$menu"
@@ -48,9 +47,20 @@ xsession_click "$menu" Exit
 xsession_wait_exit
 xsession_expect "exit status after Exit" "$XSESSION_STATUS" 0
 
+# No one knows where the Queen lies, so slot 1 is chosen, deal after deal, until the choice
+# needs Perp.jpg.
 rm "$folder/Perp.jpg"
 xsession_open_test bash "$here/wine.sh" "$folder/justice-dept.exe"
-xsession_click "$screen" slot1
+dialog_shown() {
+    xdotool search --onlyvisible --name '^Justice Dept\.$' 2>/dev/null | grep -vxq "$menu"
+}
+for turn in $(seq 1 40); do
+    xsession_click "$screen" slot1
+    sleep 0.3
+    dialog_shown && break
+    xsession_expect "a choice before Perp.jpg is needed" "$(xsession_card_face "$screen" 1)" miss
+    sleep 0.9
+done
 dialog=$(xsession_wait_window "Justice Dept." "$menu") || xsession_fail "no dialog for the missing Perp.jpg"
 sleep 0.5
 xsession_screenshot "$shots/3-missing-picture.png"
