@@ -4,34 +4,20 @@
 #include "screens/testscreen.h"
 #include "testsupport/drivers.h"
 #include "testsupport/findcontrol.h"
+#include "testsupport/residentsize.h"
 #include "testsupport/scripteddraws.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPushButton>
 #include <QTest>
 
 #include <memory>
 #include <random>
 
-#include <malloc.h>
-#include <unistd.h>
-
 namespace {
 
 constexpr int turns = 10000;
 constexpr int warmUpTurns = 100;
-
-// The resident size once the allocator has handed back what it holds free.
-long residentKiB()
-{
-    ::malloc_trim(0);
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLong() * ::sysconf(_SC_PAGESIZE) / 1024 : -1;
-}
 
 }
 
@@ -55,7 +41,7 @@ private:
 void TestMemory::initTestCase()
 {
     if (residentKiB() < 0)
-        QSKIP("no /proc/self/statm to read the resident size from");
+        QSKIP("the system does not tell the resident size");
     Fonts::installSubstitutes();
     m_menu = std::make_unique<MenuScreen>();
     m_menu->show();

@@ -8,8 +8,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 class TestPictureFile : public QObject
 {
@@ -129,6 +131,8 @@ void TestPictureFile::failsOnBadFiles_data()
     QVERIFY(QDir(folder).mkdir("folder.jpg"));
     QTest::newRow("a folder") << folder + "/folder.jpg" << "it is not a regular file";
 
+    // Pipes, devices, links and files that report no size are Unix's.
+#ifdef Q_OS_UNIX
     const QString fifo = folder + "/fifo.jpg";
     QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
     QTest::newRow("a pipe") << fifo << "it is not a regular file";
@@ -140,6 +144,10 @@ void TestPictureFile::failsOnBadFiles_data()
     QVERIFY(QFile::link(folder + "/loop-b.jpg", folder + "/loop-a.jpg"));
     QVERIFY(QFile::link(folder + "/loop-a.jpg", folder + "/loop-b.jpg"));
     QTest::newRow("a link loop") << folder + "/loop-a.jpg" << "it is a link that leads round in a loop";
+    const QString endless = folder + "/endless.jpg";
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), endless));
+    QTest::newRow("a file of size 0 that never ends") << endless << "too large to be a picture (more than 16 MB)";
+#endif
 
     // Bounded in bytes, before anything is read.
     QFile sparse(m_folder.filePath("sparse.jpg"));
@@ -148,9 +156,6 @@ void TestPictureFile::failsOnBadFiles_data()
     QTest::newRow("many gigabytes") << sparse.fileName() << "too large to be a picture (5120 MB)";
     QTest::newRow("just over the bound") << write("big.jpg", QByteArray(PictureFile::maxFileBytes + 1, '\xff'))
                                          << "too large to be a picture (17 MB)";
-    const QString endless = folder + "/endless.jpg";
-    QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), endless));
-    QTest::newRow("a file of size 0 that never ends") << endless << "too large to be a picture (more than 16 MB)";
 
     // Bounded in pixels, from the header.
     QTest::newRow("over the decoder's own limit")
@@ -191,12 +196,16 @@ void TestPictureFile::failsOnBadFiles()
 
     const PictureFile::Loaded loaded = PictureFile::load(path);
     QVERIFY(loaded.picture.isNull());
-    QVERIFY2(loaded.error.startsWith(QStringLiteral("Cannot load the picture \"%1\": %2").arg(path, reason)),
+    QVERIFY2(loaded.error.startsWith(
+                 QStringLiteral("Cannot load the picture \"%1\": %2").arg(QDir::toNativeSeparators(path), reason)),
              qPrintable(loaded.error));
 }
 
 void TestPictureFile::failsOnAnUnreadableFile()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("Windows keeps the right to read a file in access lists, which Qt does not set");
+#else
     if (::geteuid() == 0)
         QSKIP("root reads every file; the end-to-end tests try this as another user");
     const QString path = write("locked.jpg", jpeg({107, 146}, Qt::red));
@@ -211,6 +220,7 @@ void TestPictureFile::failsOnAnUnreadableFile()
     const PictureFile::Loaded hidden = PictureFile::load(behind);
     QFile::setPermissions(m_folder.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY2(hidden.error.contains(QStringLiteral("a folder on its path cannot be searched")), qPrintable(hidden.error));
+#endif
 }
 
 QByteArray TestPictureFile::encoded(const QSize &size, const char *format)

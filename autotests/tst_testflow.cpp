@@ -657,7 +657,7 @@ void TestFlow::failsAtFirstUseAfterCountingTheTurn()
     }
     QCOMPARE(failures.size(), 1);
     QCOMPARE(failures.first().first().toString(),
-             QStringLiteral("Cannot load the picture \"%1\": the file was not found.").arg(path));
+             QStringLiteral("Cannot load the picture \"%1\": the file was not found.").arg(QDir::toNativeSeparators(path)));
     QVERIFY(!redealTimer()->isActive());
 }
 

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Runs a Qt test of the Windows build on Qt's platform for Windows, which sets its text through
+# Windows' own font rendering, in a virtual X server with a window manager.
+# Usage: desktop.sh TEST_PROGRAM [TEST_FUNCTION...]
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../xsession.sh"
+source "$here/winesession.sh"
+command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
+xsession_start || exit 1
+trap 'xsession_stop; winesession_stop' EXIT
+winesession_start || { echo "no Wine prefix" >&2; exit 1; }
+QT_QPA_PLATFORM=windows bash "$here/wine.sh" "$@"
