@@ -157,11 +157,11 @@ int main(int argc, char *argv[])
     Window menu = 0;
     if (waitFor(Clock::now(), [&] { return (menu = findNamed(DefaultRootWindow(display), "Justice Dept.")) != 0; }) < 0)
         return fail(child, "no menu window");
-    const Inner menuArea = innerOf(menu);
-    // The yellow frame of the background picture.
-    if (waitFor(Clock::now(), [&] { return isYellow(colourAt(menuArea.left + 33, menuArea.top + 300)); }) < 0)
+    // The yellow frame of the background picture, wherever the window manager puts the window.
+    if (waitFor(Clock::now(), [&] { return isYellow(colourAt(innerOf(menu).left + 33, innerOf(menu).top + 300)); }) < 0)
         return fail(child, "the menu was never painted");
     pause(400);
+    const Inner menuArea = innerOf(menu);
 
     // The test window covers the menu exactly; it is painted once its menu bar, the last line of
     // its instructions and its button are.
