@@ -114,13 +114,24 @@ private:
         void paintEvent(QPaintEvent *) override { QPainter(this).drawPixmap(0, 0, picture); }
     };
 
+    // The same texts as the game's, in the same two labels.
     void choose(QLabel *card, bool queen)
     {
         ++m_attempts;
+        m_finds += queen;
         card->setPixmap(pictureFile(queen ? "Perp.jpg" : "Zumbrel3.jpg"));
-        m_wins->setText(QStringLiteral("You have made %1 attempts to find the Perp.").arg(m_attempts));
+        if (queen) {
+            m_wins->setText(QStringLiteral("You have found the Perp %1 times.\r\nYou have made %2 attempts to find the Perp.")
+                                .arg(m_finds)
+                                .arg(m_attempts));
+        } else {
+            m_wins->setText(QStringLiteral("You failed to locate the Perp.\r\nSo far you have found the Perp %1 times.\r\n"
+                                           "You have made %2 attempts to find the Perp.")
+                                .arg(m_finds)
+                                .arg(m_attempts));
+        }
         m_wins->show();
-        m_percent->setText(QStringLiteral("Your current vlo rating is %1%").arg(m_attempts));
+        m_percent->setText(QStringLiteral("Your current vlo rating is %1%").arg(100.0 * m_finds / m_attempts, 0, 'g', 4));
         m_percent->show();
         m_redeal.start();
     }
@@ -141,6 +152,7 @@ private:
     std::array<BareCard *, 3> m_cards{};
     QTimer m_redeal;
     int m_attempts = 0;
+    int m_finds = 0;
     std::mt19937 m_random{std::random_device{}()};
 };
 

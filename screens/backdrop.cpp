@@ -14,7 +14,10 @@ Backdrop::Backdrop(QWidget *parent)
 
 void Backdrop::paintEvent(QPaintEvent *event)
 {
+    // Black only where the window is larger than the picture: the picture is opaque.
     QPainter painter(this);
-    painter.fillRect(event->rect(), Qt::black);
+    const QRegion beyond = event->region() - QRect(QPoint(0, 0), m_background.deviceIndependentSize().toSize());
+    for (const QRect &rect : beyond)
+        painter.fillRect(rect, Qt::black);
     painter.drawPixmap(0, 0, m_background);
 }
