@@ -381,6 +381,11 @@ void TestAccessibility::nothingReadableFollowsTheQueen()
             describe(QAccessible::accessibleInterface(id), 0, seen);
         seen << QStringLiteral("--");
         describe(window, 0, seen);
+        // Where the keyboard focus is, which a screen reader reads on its own.
+        QAccessibleInterface *focus = window->focusChild();
+        QVERIFY(focus);
+        seen << QStringLiteral("focus");
+        describe(focus, 0, seen);
         if (first.isEmpty())
             first = seen;
         QCOMPARE(seen, first);
