@@ -336,7 +336,7 @@ void TestAccessibility::announcesWhatEachChoiceShows()
     for (int turn = 3; turn <= 19; ++turn)
         choose(turn % 2 ? 1 : 2);
     QCOMPARE(heardNotices.size(), 19);
-    // Once each, what the screen shows, the result above the rating.
+    // Once each, what the screen shows: the result, then the rating.
     const QString wins = findControl<QLabel>(m_screen, "Wins")->text();
     const QString percent = findControl<QLabel>(m_screen, "Percent")->text();
     QCOMPARE(heardNotices.last(), (wins + u' ' + percent).simplified());

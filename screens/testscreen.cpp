@@ -267,7 +267,7 @@ void TestScreen::chooseJoker(Card *joker)
 
 void TestScreen::announceResult()
 {
-    // What the screen shows after the choice, the result above the rating; nothing once the
+    // What the screen shows after the choice, the result and then the rating; nothing once the
     // screen has handed over to the menu.
     if (Wins->isVisible())
         m_announcement->announce(Wins->text() + u' ' + Percent->text());
