@@ -9,8 +9,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTest>
 
 #include <private/qguiapplication_p.h>
@@ -23,15 +23,43 @@
 
 namespace {
 
-// The accessible events sent while an assistive tool listens, and the objects they name.
+// The accessible events sent while an assistive tool listens, the objects they name, and the
+// words of each notification that showed itself, which a screen reader speaks.
 QStringList heardEvents;
 QList<QAccessible::Id> heardObjects;
+QStringList heardNotices;
 
 void hear(QAccessibleEvent *event)
 {
     heardEvents << QStringLiteral("%1 %2").arg(int(event->type())).arg(event->uniqueId());
     heardObjects << event->uniqueId();
+    QAccessibleInterface *face = event->accessibleInterface();
+    if (event->type() == QAccessible::ObjectShow && face && face->role() == QAccessible::Notification)
+        heardNotices << face->text(QAccessible::Name);
 }
+
+// As when a screen reader runs: the platform sends accessible events, and these are heard.
+class Listening
+{
+public:
+    Listening()
+    {
+        QAccessible::installUpdateHandler(hear);
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    }
+
+    ~Listening()
+    {
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+        heardEvents.clear();
+        heardObjects.clear();
+        heardNotices.clear();
+    }
+
+    Listening(const Listening &) = delete;
+    Listening &operator=(const Listening &) = delete;
+};
 
 // Everything an assistive tool can read of an object and what lies under it, one line each.
 void describe(QAccessibleInterface *face, int depth, QStringList &lines)
@@ -81,7 +109,9 @@ private slots:
     void readsTheCardsBySlotInScreenOrder();
     void choosesTheCardInASlotWithItsKey();
     void pressesOnlyAnUncoveredCardAfterItsDeal();
+    void readsTheWindowsAndTheInstructions();
     void playsATestFromTheKeyboard();
+    void announcesWhatEachChoiceShows();
     void nothingReadableFollowsTheQueen();
 
 private:
@@ -217,39 +247,111 @@ void TestAccessibility::pressesOnlyAnUncoveredCardAfterItsDeal()
     QCOMPARE(m_screen->record().Turns, 2);
 }
 
+void TestAccessibility::readsTheWindowsAndTheInstructions()
+{
+    QAccessibleInterface *menu = QAccessible::queryAccessibleInterface(m_menu.get());
+    QCOMPARE(menu->role(), QAccessible::Window);
+    QCOMPARE(menu->text(QAccessible::Name), QStringLiteral("Justice Dept."));
+    QCOMPARE(QAccessible::queryAccessibleInterface(m_screen)->role(), QAccessible::Window);
+
+    QWidget *panel = control("Frame1");
+    QCOMPARE(QAccessible::queryAccessibleInterface(panel)->text(QAccessible::Name), QStringLiteral("Instructions"));
+    // StartTest, which has the focus on arrival, says every line of the panel, top to bottom.
+    QList<QLabel *> lines = panel->findChildren<QLabel *>();
+    QCOMPARE(lines.size(), 8);
+    std::sort(lines.begin(), lines.end(), [](const QLabel *a, const QLabel *b) { return a->y() < b->y(); });
+    const QString said = QAccessible::queryAccessibleInterface(control("Starttestbutton"))->text(QAccessible::Description);
+    QVERIFY(said.startsWith(QLatin1String("Jusice Department. VLO Test. Your VLO abilities")));
+    qsizetype from = 0;
+    for (const QLabel *line : std::as_const(lines)) {
+        const qsizetype at = said.indexOf(line->text(), from);
+        QVERIFY2(at >= from, qPrintable(line->text()));
+        from = at + line->text().size();
+    }
+    QCOMPARE(from, said.size());
+
+    const QString row = QAccessible::queryAccessibleInterface(control("cardTable"))->text(QAccessible::Description);
+    QVERIFY(row.contains(QLatin1String("1, 2 and 3")));
+}
+
 void TestAccessibility::playsATestFromTheKeyboard()
 {
     QWidget *start = control("Starttestbutton");
-    start->setFocus();
+    QWidget *table = control("cardTable");
+    QWidget *restart = control("Restart");
+    QWidget *exit = control("Exitprog");
+    const auto tabbing = [](Qt::Key key, const QList<QWidget *> &ring) {
+        for (QWidget *next : ring) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+    };
+
+    // The cards lie under the instructions and take no focus: StartTest keeps it.
+    QCOMPARE(QApplication::focusWidget(), start);
+    tabbing(Qt::Key_Tab, {start});
     QTest::keyClick(start, Qt::Key_Space);
     QVERIFY(!start->isVisible());
+    // The focus leaves the hidden button for the row of cards, and stays there.
+    QCOMPARE(QApplication::focusWidget(), table);
     for (int turn = 1; turn <= 20; ++turn) {
         QTest::keyClick(m_screen, Qt::Key_2);
         tick(m_screen);
+        QCOMPARE(QApplication::focusWidget(), table);
     }
-    QWidget *restart = control("Restart");
     QVERIFY(restart->isVisible());
-    restart->setFocus();
-    QTest::keyClick(restart, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), control("Exitprog"));
-    QTest::keyClick(control("Exitprog"), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), restart);
+    tabbing(Qt::Key_Tab, {restart, exit, table});
+    tabbing(Qt::Key_Backtab, {exit, restart});
     QTest::keyClick(restart, Qt::Key_Return);
     QVERIFY(control("Frame1")->isVisible());
     QCOMPARE(m_screen->record().Turns, 0);
+    QCOMPARE(QApplication::focusWidget(), start);
+    tabbing(Qt::Key_Tab, {start});
+}
+
+void TestAccessibility::announcesWhatEachChoiceShows()
+{
+    const Listening listening;
+    // The Queen lies in slot 1 at every deal.
+    m_screen->setSlotDraws(std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>(22, Deal::Slots{1, 2, 3})));
+    QTest::keyClick(m_screen, Qt::Key_1);
+    QTest::mouseClick(control("Starttestbutton"), Qt::LeftButton);
+    QCOMPARE(heardNotices, QStringList());
+
+    const auto choose = [this](int slot) {
+        QTest::keyClick(m_screen, Qt::Key_0 + slot);
+        const QStringList said = heardNotices;
+        tick(m_screen);
+        // The deal says nothing.
+        QCOMPARE(heardNotices, said);
+    };
+    choose(1);
+    QCOMPARE(heardNotices, QStringList{QStringLiteral("You have found the Perp 1 times. You have made 1 attempts "
+                                                      "to find the Perp. Your current vlo rating is 100%")});
+    choose(3);
+    QCOMPARE(heardNotices.size(), 2);
+    QCOMPARE(heardNotices.last(), QStringLiteral("You failed to locate the Perp. So far you have found the Perp 1 "
+                                                 "times. You have made 2 attempts to find the Perp. Your current "
+                                                 "vlo rating is 50%"));
+    for (int turn = 3; turn <= 19; ++turn)
+        choose(turn % 2 ? 1 : 2);
+    QCOMPARE(heardNotices.size(), 19);
+    // Once each, what the screen shows: the result, then the rating.
+    const QString wins = findControl<QLabel>(m_screen, "Wins")->text();
+    const QString percent = findControl<QLabel>(m_screen, "Percent")->text();
+    QCOMPARE(heardNotices.last(), (wins + u' ' + percent).simplified());
+    // The twentieth shows the final rating in place of the result.
+    choose(1);
+    QCOMPARE(heardNotices.last(), QStringLiteral("Your final vlo rating is 55% Your current vlo rating is 55%"));
+    // The 21st hands over to the menu, and there is nothing to read on a hidden screen.
+    QTest::keyClick(m_screen, Qt::Key_1);
+    QVERIFY(!m_screen->isVisible());
+    QCOMPARE(heardNotices.size(), 20);
 }
 
 void TestAccessibility::nothingReadableFollowsTheQueen()
 {
-    // As when a screen reader runs: the platform sends accessible events, and these are heard.
-    QAccessible::installUpdateHandler(hear);
-    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
-    const auto quiet = qScopeGuard([] {
-        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
-        QAccessible::installUpdateHandler(nullptr);
-        heardEvents.clear();
-        heardObjects.clear();
-    });
+    const Listening listening;
 
     std::vector<Deal::Slots> orders;
     Deal::Slots order{1, 2, 3};
@@ -279,6 +381,11 @@ void TestAccessibility::nothingReadableFollowsTheQueen()
             describe(QAccessible::accessibleInterface(id), 0, seen);
         seen << QStringLiteral("--");
         describe(window, 0, seen);
+        // Where the keyboard focus is, which a screen reader reads on its own.
+        QAccessibleInterface *focus = window->focusChild();
+        QVERIFY(focus);
+        seen << QStringLiteral("focus");
+        describe(focus, 0, seen);
         if (first.isEmpty())
             first = seen;
         QCOMPARE(seen, first);

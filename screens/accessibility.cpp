@@ -110,7 +110,15 @@ public:
 
     QString text(QAccessible::Text text) const override
     {
-        return text == QAccessible::Name ? tr("Cards") : QString();
+        switch (text) {
+        case QAccessible::Name:
+            return tr("Cards");
+        // Said as the row gets the focus, for a player who cannot see where to click.
+        case QAccessible::Description:
+            return tr("Keys 1, 2 and 3 choose the card in that place.");
+        default:
+            return {};
+        }
     }
 
     // The three slots, whatever the cards in them show.
@@ -150,12 +158,13 @@ private:
     std::array<QAccessible::Id, Deal::slotCount> m_slots{};
 };
 
-// The children of a window's surface from top to bottom, and left to right within a row.
+// The children of a window's surface from top to bottom, and left to right within a row. A
+// surface that is a window of its own, as the menu screen is, is read as a window.
 class ReadingOrder : public QAccessibleWidget
 {
 public:
     explicit ReadingOrder(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::Client)
+        : QAccessibleWidget(widget, widget->isWindow() ? QAccessible::Window : QAccessible::Client)
     {
     }
 

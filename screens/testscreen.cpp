@@ -1,5 +1,6 @@
 #include "screens/testscreen.h"
 
+#include "screens/announcement.h"
 #include "screens/backdrop.h"
 #include "screens/builtinpicture.h"
 #include "screens/card.h"
@@ -88,11 +89,15 @@ TestScreen::TestScreen(QWidget *parent)
     Joker1 = cards[1];
     Joker2 = cards[2];
 
-    buildInstructions(area);
+    const QString instructions = buildInstructions(area);
+    m_announcement = std::make_unique<Announcement>(area);
 
     Starttestbutton = makePushButton(area, "Starttestbutton", tr("StartTest"),
                                      Twips::rect(4920, 6600, 2055, 495));
     Starttestbutton->setFont(ocr);
+    // The panel takes no focus, so a screen reader would pass it by: the button that has the
+    // focus on arrival carries the instructions, and Orca reads them after its name.
+    Starttestbutton->setAccessibleDescription(instructions);
     Restart = makePushButton(area, "Restart", tr("Restart"), Twips::rect(2760, 6960, 1575, 495));
     Exitprog = makePushButton(area, "Exitprog", tr("Exit"), Twips::rect(7920, 6960, 1575, 495));
     setTabOrder(Starttestbutton, Restart);
@@ -143,7 +148,7 @@ void TestScreen::buildMenu()
     mnuAbout->setObjectName(QStringLiteral("mnuAbout"));
 }
 
-void TestScreen::buildInstructions(QWidget *area)
+QString TestScreen::buildInstructions(QWidget *area)
 {
     Frame1 = new QGroupBox(tr("Frame1"), area);
     Frame1->setObjectName(QStringLiteral("Frame1"));
@@ -168,10 +173,15 @@ void TestScreen::buildInstructions(QWidget *area)
     };
     const QFont ocr = ocrFont();
     // Each line lies over the one above by a pixel; created top first, each covers that overlap.
+    QStringList text;
     for (const Line &line : lines) {
         QLabel *label = makeLabel(Frame1, line.name, Twips::rect(0, line.top, 7695, line.height), ocr, yellow);
         label->setText(tr(line.text));
+        text << label->text();
     }
+    // Its caption is never seen, so a screen reader calls it by what it holds.
+    Frame1->setAccessibleName(tr("Instructions"));
+    return text.join(u' ');
 }
 
 bool TestScreen::event(QEvent *event)
@@ -198,6 +208,8 @@ void TestScreen::closeEvent(QCloseEvent *event)
 
 void TestScreen::reset()
 {
+    // The instructions cover the cards, so the keyboard focus keeps off them until StartTest.
+    m_table->setFocusPolicy(Qt::NoFocus);
     Exitprog->hide();
     Restart->hide();
     Wins->hide();
@@ -208,6 +220,7 @@ void TestScreen::reset()
     if (!m_progress.isDealDue())
         Timer1->stop();
     Starttestbutton->show();
+    Starttestbutton->setFocus();
     m_progress.reset();
 }
 
@@ -215,6 +228,9 @@ void TestScreen::startTest()
 {
     Frame1->hide();
     Starttestbutton->hide();
+    // The focus leaves the hidden button for the row of cards, where a choice starts.
+    m_table->setFocusPolicy(Qt::TabFocus);
+    m_table->setFocus();
     if (m_progress.isNeverDealt())
         placeCards();
     m_progress.start();
@@ -231,6 +247,7 @@ void TestScreen::chooseQueen()
         return;
     CheckProgress();
     Timer1->start();
+    announceResult();
 }
 
 void TestScreen::chooseJoker(Card *joker)
@@ -245,6 +262,15 @@ void TestScreen::chooseJoker(Card *joker)
     CheckProgress();
     Timer1->start();
     Percentage();
+    announceResult();
+}
+
+void TestScreen::announceResult()
+{
+    // What the screen shows after the choice, the result and then the rating; nothing once the
+    // screen has handed over to the menu.
+    if (Wins->isVisible())
+        m_announcement->announce(Wins->text() + u' ' + Percent->text());
 }
 
 bool TestScreen::winnings()

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 
+class Announcement;
 class Card;
 class CardTable;
 class QGroupBox;
@@ -50,7 +51,8 @@ protected:
 
 private:
     void buildMenu();
-    void buildInstructions(QWidget *area);
+    // Returns the instructions as one text.
+    QString buildInstructions(QWidget *area);
 
     void reset();
     void startTest();
@@ -62,6 +64,8 @@ private:
     void Shuffle();
     void placeCards();
     void chooseSlot(int slot);
+    // Tells a screen reader what the choice put on the screen.
+    void announceResult();
 
     // The picture file of that name, read afresh; empty where it failed, which is reported.
     std::optional<QPixmap> loadPicture(QLatin1String fileName);
@@ -83,4 +87,5 @@ private:
     QPushButton *Restart = nullptr;
     QPushButton *Exitprog = nullptr;
     QTimer *Timer1 = nullptr;
+    std::unique_ptr<Announcement> m_announcement;
 };
