@@ -175,11 +175,12 @@ void TestAccessibility::readsTheCardsBySlotInScreenOrder()
     QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(m_screen->centralWidget());
     for (int i = 0; i < surface->childCount(); ++i)
         QCOMPARE(surface->indexOfChild(surface->child(i)), i);
-    // The row of cards is read after the rating above it and before the result below it.
+    // Top to bottom as the screen shows them, hidden or not: the rating, the instructions, the
+    // row of cards, the result, then the buttons left to right.
     QStringList read;
     for (int i = 0; i < surface->childCount(); ++i)
-        read << surface->child(i)->text(QAccessible::Name);
-    QVERIFY2(read.indexOf(QStringLiteral("Cards")) > 0, qPrintable(read.join(u'|')));
+        read << surface->child(i)->object()->objectName();
+    QCOMPARE(read, QStringList({"Percent", "Frame1", "cardTable", "Wins", "Starttestbutton", "Restart", "Exitprog"}));
     const QList<QAccessibleInterface *> cards = cardsAsRead();
     QCOMPARE(cards.size(), 3);
     for (int i = 0; i < 3; ++i) {

@@ -194,8 +194,13 @@ private:
         for (QWidget *child : widgets) {
             if (child->isWindow())
                 continue;
+            // Where it lies, shown or hidden; the row of cards by its slots, not by the table
+            // that spans the surface.
+            QPoint at = child->pos();
+            if (const auto *table = qobject_cast<const CardTable *>(child))
+                at = table->mapToParent(table->row().topLeft());
             if (QAccessibleInterface *face = QAccessible::queryAccessibleInterface(child))
-                placed.push_back({face->rect().topLeft(), face});
+                placed.push_back({at, face});
         }
         std::stable_sort(placed.begin(), placed.end(), [](const Placed &a, const Placed &b) {
             return std::pair(a.at.y(), a.at.x()) < std::pair(b.at.y(), b.at.x());
