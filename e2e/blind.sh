@@ -97,7 +97,10 @@ damage)
     # same pixels, whichever order it drew; a client watching the damage learns nothing. Nineteen
     # turns deal each of the six orders about three times.
     turns=19
-    xsession_open_test "$game"
+    # The files each deal reads, as the system sees the game open them.
+    tracer=()
+    command -v strace >/dev/null && tracer=(strace -f -qq -e trace=openat -o "$XSESSION_DIR/opened")
+    xsession_open_test "${tracer[@]}" "$game"
     read -r x y < <(xsession_control_centre slot2)
     read -r _ _ menubar < <(xsession_inner_area "$screen")
     # The row of cards: slots 1 to 3, 107 x 146 pixels each, 160 pixels apart.
@@ -107,6 +110,11 @@ damage)
     sort "$XSESSION_DIR/deals" | uniq -c | sed 's/^/  /'
     xsession_expect "kinds of deal seen from outside" "$(sort -u "$XSESSION_DIR/deals" | wc -l)" 1
     grep -q '^deal [0-9]' "$XSESSION_DIR/deals" || xsession_fail "a deal repainted nothing"
+    if [ "${#tracer[@]}" -gt 0 ]; then
+        # One read of the face-down picture a deal, whichever card goes where.
+        xsession_expect "times the face-down picture was opened" \
+            "$(grep -c 'CrestofJustice\.jpg' "$XSESSION_DIR/opened")" "$turns"
+    fi
     ;;
 *)
     echo "unknown way $way" >&2
