@@ -97,6 +97,7 @@ finds=0
 for turn in $(seq 1 20); do
     slot=$(( (turn % 3) + 1 ))
     mark=$(rsession_mark)
+    pressed=$(date +%s%N)
     xdotool key "$slot"
     rsession_wait_heard "Your current vlo rating is" "$mark" || rsession_fail "turn $turn: no rating was said"
     heard=$(rsession_heard "$mark")
@@ -116,7 +117,11 @@ for turn in $(seq 1 20); do
         expected=$(final_words "$finds")
     fi
     [ "$heard" = "$expected" ] || rsession_fail "turn $turn: heard \"$heard\", expected \"$expected\""
-    # The deal that follows says nothing: what is heard cannot tell where the cards went.
+    # The deal that follows says nothing: what is heard cannot tell where the cards went. On a
+    # busy machine the words may come before the turned card is drawn, so the deal is looked
+    # for once its time has come.
+    waited=$((($(date +%s%N) - pressed) / 1000000))
+    [ "$waited" -lt 900 ] && sleep "0.$(printf '%03d' $((900 - waited)))"
     xsession_poll face_down "$slot" || rsession_fail "turn $turn: slot $slot was not dealt face down"
     sleep 0.2
     after=$(rsession_heard "$mark")
