@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # The Debian package, built the Debian way from the source folder, twice, from two folders and
-# at two times: the two builds are byte for byte the same; lintian finds nothing that is not
-# overridden with a reason; the executable is hardened; every file carries the one version;
-# and the unpacked package plays from /usr/games.
-# Usage: package.sh GAME SOURCE_FOLDER
+# at two times, the second without its tests: the two builds are byte for byte the same; lintian
+# finds nothing in the source or the package that is not overridden with a reason; the
+# executable is hardened and carries no search path; the pictures lie with the data and are
+# linked beside it; every file carries the one version; and the unpacked package plays from
+# /usr/games. The package and its source are left in PACKAGE_FOLDER for its own tests.
+# Usage: package.sh GAME SOURCE_FOLDER PACKAGE_FOLDER
 set -uo pipefail
 source_folder=$2
+package_folder=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
 for tool in dpkg-buildpackage dh lintian hardening-check; do
     command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
 done
+rm -rf "$package_folder"
 scratch=$(mktemp -d)
 trap 'xsession_stop; rm -rf "$scratch"' EXIT
 
@@ -26,17 +30,20 @@ copy_source() {
 }
 
 build_package() {
-    local folder=$1 options=$2
+    local folder=$1
+    shift
     copy_source "$folder/source"
-    (cd "$folder/source" && DEB_BUILD_OPTIONS="$options" dpkg-buildpackage -us -uc -b) >"$folder/build.log" 2>&1 ||
+    (cd "$folder/source" && env "$@" dpkg-buildpackage -us -uc) >"$folder/build.log" 2>&1 ||
         { tail -40 "$folder/build.log" >&2; xsession_fail "dpkg-buildpackage failed in $folder"; }
 }
 
-build_package "$scratch/one" ""
+build_package "$scratch/one"
 grep -q "100% tests passed" "$scratch/one/build.log" || xsession_fail "the package build ran no tests"
 echo "ok: built, and dh_auto_test passed $(grep -o 'failed out of [0-9]*' "$scratch/one/build.log" | grep -o '[0-9]*$') tests"
 sleep 2
-build_package "$scratch/two/somewhere/else" nocheck
+build_package "$scratch/two/somewhere/else" DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck
+built_tests=$(find "$scratch/two/somewhere/else/source/debian/build" -name 'tst_*' -type f -executable | wc -l)
+xsession_expect "tests built without them" "$built_tests" 0
 for deb in "$scratch"/one/*.deb; do
     name=$(basename "$deb")
     cmp "$deb" "$scratch/two/somewhere/else/$name" || xsession_fail "$name differs between two builds"
@@ -44,24 +51,42 @@ for deb in "$scratch"/one/*.deb; do
 done
 
 lintian --pedantic --fail-on error,warning,info,pedantic "$scratch"/one/*.changes || xsession_fail "lintian found what is neither fixed nor overridden"
-echo "ok: lintian --pedantic"
+echo "ok: lintian --pedantic, source and package"
 
 deb=$(ls "$scratch"/one/justice-dept_*.deb)
 dpkg-deb -x "$deb" "$scratch/root" || xsession_fail "dpkg-deb -x failed"
 prefix="$scratch/root/usr"
-hardening-check --nocfprotection "$prefix/lib/justice-dept/justice-dept" ||
-    xsession_fail "the packaged executable is not hardened"
+program="$prefix/lib/justice-dept/justice-dept"
+hardening-check --nocfprotection "$program" || xsession_fail "the packaged executable is not hardened"
+search_path=$(readelf -d "$program" | grep -E 'R(UN)?PATH')
+[ -z "$search_path" ] || xsession_fail "the packaged executable carries a search path: $search_path"
+echo "ok: no RUNPATH"
+
+for picture in CrestofJustice.jpg Perp.jpg Zumbrel3.jpg; do
+    [ -f "$prefix/share/justice-dept/$picture" ] && [ ! -L "$prefix/share/justice-dept/$picture" ] ||
+        xsession_fail "no $picture in /usr/share/justice-dept"
+    xsession_expect "the link to $picture" "$(readlink "$prefix/lib/justice-dept/$picture")" "../../share/justice-dept/$picture"
+done
+[ -f "$prefix/share/icons/hicolor/scalable/apps/org.justicedept.JusticeDept.svg" ] || xsession_fail "no scalable icon"
 
 version=$(sed -n 's/^ *VERSION \([0-9][0-9.]*\)$/\1/p' "$source_folder/CMakeLists.txt")
-xsession_expect "the package's version" "$(dpkg-deb -f "$deb" Version)" "$version"
 xsession_expect "the changelog's version" "$(dpkg-parsechangelog -l "$source_folder/debian/changelog" -S Version)" "$version"
+xsession_expect "the package's version" "$(dpkg-deb -f "$deb" Version)" "$version"
 grep -q "<release version=\"$version\"" "$prefix/share/metainfo/org.justicedept.JusticeDept.metainfo.xml" ||
     xsession_fail "the metainfo does not name release $version"
 zcat "$prefix/share/man/man6/justice-dept.6.gz" | grep -q "^\.TH JUSTICE-DEPT 6 .* \"justice-dept $version\"" ||
     xsession_fail "the manual page does not carry version $version"
+
+# The X11 platform plugin and the readers of the three picture formats come with Qt's GUI
+# library, which the package depends on through its shared libraries.
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libqt6widgets6 qt6-qpa-plugins fonts-ocr-a fonts-liberation2; do
-    [[ "$depends" == *"$needed"* ]] || xsession_fail "the package does not depend on $needed: $depends"
+needed=(fonts-ocr-a fonts-liberation2)
+for plugin in platforms/libqxcb.so imageformats/libqjpeg.so imageformats/libqgif.so imageformats/libqico.so; do
+    needed+=("$(dpkg-query -S "*/qt6/plugins/$plugin" | cut -d: -f1)")
+done
+for package in "${needed[@]}"; do
+    [[ ", $depends," == *", $package "* || ", $depends," == *", $package,"* ]] ||
+        xsession_fail "the package does not depend on $package: $depends"
 done
 xsession_expect "what the package recommends" "$(dpkg-deb -f "$deb" Recommends)" qt6-wayland
 echo "ok: depends on $depends"
@@ -75,3 +100,7 @@ fi
 xsession_expect "the command in /usr/games" "$(readlink "$prefix/games/justice-dept")" "../lib/justice-dept/justice-dept"
 cd "$scratch" || exit 1
 xsession_play_installed "$prefix/games/justice-dept"
+
+mkdir -p "$package_folder"
+cp "$scratch"/one/*.deb "$scratch"/one/*.dsc "$scratch"/one/*.tar.* "$package_folder"/ ||
+    xsession_fail "the package could not be kept in $package_folder"
