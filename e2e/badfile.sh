@@ -60,6 +60,14 @@ esac
 
 xsession_start || exit 1
 trap 'xsession_stop; chmod -R u+rwx "$folder"; rm -rf "$folder"' EXIT
+# The player's user must read the leak checker's suppressions, which may lie in a folder that
+# only the tester's user can read.
+if ((${#as_player[@]})) && [[ "${LSAN_OPTIONS:-}" == *suppressions=* ]]; then
+    suppressions=${LSAN_OPTIONS#*suppressions=}
+    suppressions=${suppressions%%:*}
+    cp "$suppressions" "$folder/lsan.supp"
+    export LSAN_OPTIONS=${LSAN_OPTIONS/"suppressions=$suppressions"/"suppressions=$folder/lsan.supp"}
+fi
 xsession_open_test "${as_player[@]}" "$folder/justice-dept"
 
 # No one knows where the Queen lies before a choice, so slot 1 is chosen, turn after turn,
