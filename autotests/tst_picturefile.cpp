@@ -1,4 +1,5 @@
 #include "screens/picturefile.h"
+#include "screens/pictureloader.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -36,10 +37,12 @@ private:
     static QByteArray encoded(const QSize &size, const char *format);
     static QByteArray progressiveJpeg(int extraScans);
     static QByteArray jpegClaiming(const QSize &size);
+    static QByteArray jpegWithFrame(char marker, int precision);
     static QByteArray pngWithAChunkOf(quint32 length);
     static QByteArray iconHolding(const QByteArray &image);
 
     QTemporaryDir m_folder;
+    PictureLoader m_pictures;
 };
 
 void TestPictureFile::initTestCase()
@@ -88,7 +91,7 @@ void TestPictureFile::readsAPicture_data()
                            << QSize(1, 1);
     QTest::newRow("an icon") << encoded({32, 32}, "ICO") << QSize(32, 32);
     QTest::newRow("an icon holding a PNG") << iconHolding(encoded({48, 48}, "PNG")) << QSize(48, 48);
-    QTest::newRow("the largest picture") << jpeg({2048, 2048}, Qt::red) << QSize(2048, 2048);
+    QTest::newRow("the largest picture") << jpeg({1024, 1024}, Qt::red) << QSize(1024, 1024);
 }
 
 void TestPictureFile::readsAPicture()
@@ -96,23 +99,23 @@ void TestPictureFile::readsAPicture()
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
 
-    const PictureFile::Loaded loaded = PictureFile::load(write("card.jpg", bytes));
+    const PictureLoader::Loaded loaded = m_pictures.load(write("card.jpg", bytes));
     QCOMPARE(loaded.error, QString());
     QCOMPARE(loaded.picture.size(), size);
 }
 
 void TestPictureFile::keepsTheSizeOfAPicture()
 {
-    const PictureFile::Loaded loaded = PictureFile::load(write("wide.jpg", jpeg({300, 80}, Qt::red)));
+    const PictureLoader::Loaded loaded = m_pictures.load(write("wide.jpg", jpeg({300, 80}, Qt::red)));
     QCOMPARE(loaded.picture.size(), QSize(300, 80));
 }
 
 void TestPictureFile::readsTheFileAfresh()
 {
     const QString path = write("changing.jpg", jpeg({107, 146}, Qt::red));
-    QCOMPARE(PictureFile::load(path).picture.toImage().pixelColor(50, 50).red(), 254);
+    QCOMPARE(m_pictures.load(path).picture.toImage().pixelColor(50, 50).red(), 254);
     write("changing.jpg", jpeg({107, 146}, Qt::blue));
-    QCOMPARE(PictureFile::load(path).picture.toImage().pixelColor(50, 50).red(), 0);
+    QCOMPARE(m_pictures.load(path).picture.toImage().pixelColor(50, 50).red(), 0);
 }
 
 void TestPictureFile::failsOnBadFiles_data()
@@ -146,7 +149,7 @@ void TestPictureFile::failsOnBadFiles_data()
     QTest::newRow("a link loop") << folder + "/loop-a.jpg" << "it is a link that leads round in a loop";
     const QString endless = folder + "/endless.jpg";
     QVERIFY(QFile::link(QStringLiteral("/proc/self/pagemap"), endless));
-    QTest::newRow("a file of size 0 that never ends") << endless << "too large to be a picture (more than 16 MB)";
+    QTest::newRow("a file of size 0 that never ends") << endless << "too large to be a picture (more than 4 MB)";
 #endif
 
     // Bounded in bytes, before anything is read.
@@ -155,26 +158,41 @@ void TestPictureFile::failsOnBadFiles_data()
     sparse.close();
     QTest::newRow("many gigabytes") << sparse.fileName() << "too large to be a picture (5120 MB)";
     QTest::newRow("just over the bound") << write("big.jpg", QByteArray(PictureFile::maxFileBytes + 1, '\xff'))
-                                         << "too large to be a picture (17 MB)";
+                                         << "too large to be a picture (5 MB)";
 
     // Bounded in pixels, from the header.
     QTest::newRow("over the decoder's own limit")
         << write("48mp.jpg", jpegClaiming({8000, 6000}))
-        << "the picture is too large (8000 x 6000 pixels; at most 2048 x 2048)";
+        << "the picture is too large (8000 x 6000 pixels; at most 1024 x 1024)";
     QTest::newRow("a 20-megapixel photo") << write("20mp.jpg", jpegClaiming({5472, 3648}))
-                                          << "the picture is too large (5472 x 3648 pixels; at most 2048 x 2048)";
-    QTest::newRow("a side over the bound") << write("tall.jpg", jpegClaiming({100, 2049}))
-                                           << "the picture is too large (100 x 2049 pixels; at most 2048 x 2048)";
+                                          << "the picture is too large (5472 x 3648 pixels; at most 1024 x 1024)";
+    QTest::newRow("a side over the bound") << write("tall.jpg", jpegClaiming({100, 1025}))
+                                           << "the picture is too large (100 x 1025 pixels; at most 1024 x 1024)";
 
     // Bounded in decoding work, from the structure.
     QTest::newRow("thousands of scans") << write("scans.jpg", progressiveJpeg(3000))
-                                        << "the picture would take too long to decode (more than 100 scans)";
+                                        << "the picture would take too long to decode (more than 32 scans)";
+    // A length below two would end a walk over the segments as if the file were clean.
+    QTest::newRow("a segment shorter than its length")
+        << write("short.jpg", QByteArray("\xff\xd8\xff\xfe\0\0", 6) + progressiveJpeg(3000).mid(2))
+        << "it holds a damaged picture (a segment claims a length of 0 bytes)";
+    QTest::newRow("a segment of length one")
+        << write("one.jpg", QByteArray("\xff\xd8\xff\xfe\0\1", 6) + jpeg({16, 16}, Qt::red).mid(2))
+        << "it holds a damaged picture (a segment claims a length of 1 bytes)";
+
+    // Kinds of JPEG the reader refuses without saying why.
+    QTest::newRow("a 12-bit JPEG") << write("12bit.jpg", jpegWithFrame('\xc1', 12))
+                                   << "it is a 12-bit JPEG; the game reads 8-bit JPEGs";
+    QTest::newRow("a lossless JPEG") << write("lossless.jpg", jpegWithFrame('\xc3', 8))
+                                     << "it is a lossless JPEG; the game reads baseline and progressive JPEGs";
+    QTest::newRow("a hierarchical JPEG") << write("hierarchical.jpg", jpegWithFrame('\xc5', 8))
+                                         << "it is a hierarchical JPEG; the game reads baseline and progressive JPEGs";
     QTest::newRow("an icon holding a PNG with a huge part")
         << write("chunk.jpg", iconHolding(pngWithAChunkOf(0x7ffffff0)))
         << "it holds a damaged picture (a part of it claims 2147483632 bytes, more than the file holds)";
     QTest::newRow("an icon holding a PNG too large")
         << write("bigicon.jpg", iconHolding(encoded({2100, 10}, "PNG")))
-        << "the picture is too large (2100 x 10 pixels; at most 2048 x 2048)";
+        << "the picture is too large (2100 x 10 pixels; at most 1024 x 1024)";
 
     // Told by content, whatever the name says.
     QTest::newRow("a PNG") << write("png.jpg", encoded({107, 146}, "PNG"))
@@ -194,7 +212,7 @@ void TestPictureFile::failsOnBadFiles()
     QFETCH(QString, path);
     QFETCH(QString, reason);
 
-    const PictureFile::Loaded loaded = PictureFile::load(path);
+    const PictureLoader::Loaded loaded = m_pictures.load(path);
     QVERIFY(loaded.picture.isNull());
     QVERIFY2(loaded.error.startsWith(
                  QStringLiteral("Cannot load the picture \"%1\": %2").arg(QDir::toNativeSeparators(path), reason)),
@@ -210,14 +228,14 @@ void TestPictureFile::failsOnAnUnreadableFile()
         QSKIP("root reads every file; the end-to-end tests try this as another user");
     const QString path = write("locked.jpg", jpeg({107, 146}, Qt::red));
     QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    const PictureFile::Loaded loaded = PictureFile::load(path);
+    const PictureLoader::Loaded loaded = m_pictures.load(path);
     QVERIFY(loaded.picture.isNull());
     QVERIFY2(loaded.error.contains(QStringLiteral("the file cannot be read")), qPrintable(loaded.error));
 
     QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("locked")));
     const QString behind = write("locked/behind.jpg", jpeg({107, 146}, Qt::red));
     QVERIFY(QFile::setPermissions(m_folder.filePath(QStringLiteral("locked")), QFileDevice::WriteOwner));
-    const PictureFile::Loaded hidden = PictureFile::load(behind);
+    const PictureLoader::Loaded hidden = m_pictures.load(behind);
     QFile::setPermissions(m_folder.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY2(hidden.error.contains(QStringLiteral("a folder on its path cannot be searched")), qPrintable(hidden.error));
 #endif
@@ -262,6 +280,16 @@ QByteArray TestPictureFile::jpegClaiming(const QSize &size)
     bytes[frame + 6] = char(size.height());
     bytes[frame + 7] = char(size.width() >> 8);
     bytes[frame + 8] = char(size.width());
+    return bytes;
+}
+
+// A JPEG whose frame header is of another kind, with samples of another precision.
+QByteArray TestPictureFile::jpegWithFrame(char marker, int precision)
+{
+    QByteArray bytes = jpeg({16, 16}, Qt::red);
+    const qsizetype frame = bytes.indexOf("\xff\xc0");
+    bytes[frame + 1] = marker;
+    bytes[frame + 4] = char(precision);
     return bytes;
 }
 

@@ -7,8 +7,9 @@
 #include "screens/card.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
-#include "screens/picturebytes.h"
+#include "decoder/picturebytes.h"
 #include "screens/picturefile.h"
+#include "screens/pictureloader.h"
 #include "screens/testscreen.h"
 #include "testsupport/drivers.h"
 #include "testsupport/findcontrol.h"
@@ -166,11 +167,12 @@ int main(int argc, char *argv[])
 
     single("one deal", [&] { return millisecondsFor([&] { tick(screen); }); });
     const QString faceDownPath = PictureFile::inProgramFolder(PictureFile::faceDown);
-    if (!PictureFile::load(faceDownPath).error.isEmpty())
+    PictureLoader pictures;
+    if (!pictures.load(faceDownPath).error.isEmpty())
         return 1;
     compare(
         "one picture load, bounded",
-        [&] { return millisecondsFor([&] { PictureFile::load(faceDownPath); }); },
+        [&] { return millisecondsFor([&] { pictures.load(faceDownPath); }); },
         [&] { return millisecondsFor([&] { QPixmap::fromImage(QImage(faceDownPath)); }); });
     QFile faceDownFile(faceDownPath);
     if (!faceDownFile.open(QIODevice::ReadOnly))

@@ -1,12 +1,8 @@
 #include "screens/picturefile.h"
 
-#include "screens/picturebytes.h"
-
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QImageReader>
 #include <QScopeGuard>
 
 #include <cmath>
@@ -29,9 +25,6 @@ struct Texts
     Q_DECLARE_TR_FUNCTIONS(PictureFile)
 };
 
-// Room for the largest picture allowed, four bytes a pixel, and the decoder's own buffers.
-constexpr int allocationLimitMegabytes = 64;
-
 QString megabytes(qint64 bytes)
 {
     return QString::number(std::ceil(double(bytes) / (1024.0 * 1024.0)), 'f', 0);
@@ -41,12 +34,6 @@ QString tooLargeAFile(qint64 bytes)
 {
     return Texts::tr("too large to be a picture (%1 MB)").arg(megabytes(bytes));
 }
-
-struct Read
-{
-    QByteArray bytes;
-    QString reason;
-};
 
 // The size the system reports may be wrong, as for files under /proc, so the read itself is
 // bounded too. It goes in whole blocks, which files such as /proc/self/pagemap demand.
@@ -141,21 +128,6 @@ Read readFile(const QString &path)
 }
 #endif
 
-const char *readerFormat(PictureBytes::Format format)
-{
-    switch (format) {
-    case PictureBytes::Format::Jpeg:
-        return "jpeg";
-    case PictureBytes::Format::Gif:
-        return "gif";
-    case PictureBytes::Format::Ico:
-        return "ico";
-    case PictureBytes::Format::Other:
-        break;
-    }
-    return "";
-}
-
 }
 
 QString path(const QString &folder, const QString &fileName)
@@ -168,47 +140,14 @@ QString inProgramFolder(const QString &fileName)
     return path(QCoreApplication::applicationDirPath(), fileName);
 }
 
-Decoded decode(const QByteArray &bytes)
+Read read(const QString &path)
 {
-    const PictureBytes::Kind kind = PictureBytes::identify(bytes);
-    if (kind.format == PictureBytes::Format::Other) {
-        if (kind.description.isEmpty())
-            return {{}, Texts::tr("it holds no readable picture (it is no JPEG, GIF or ICO picture)")};
-        return {{}, Texts::tr("it is %1; the game reads JPEG, GIF and ICO").arg(kind.description)};
-    }
-    if (QString problem = PictureBytes::checkStructure(kind.format, bytes); !problem.isEmpty())
-        return {{}, problem};
-
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    // Only the reader of the format the content shows, whatever another reader would make of it.
-    QImageReader reader(&buffer, readerFormat(kind.format));
-    reader.setAutoDetectImageFormat(false);
-    reader.setAllocationLimit(allocationLimitMegabytes);
-    const QSize size = reader.size();
-    if (size.isValid() && !PictureBytes::fits(size))
-        return {{}, PictureBytes::tooManyPixels(size)};
-    const QImage image = reader.read();
-    if (image.isNull())
-        return {{}, Texts::tr("it holds no readable picture (%1)").arg(reader.errorString())};
-    if (!PictureBytes::fits(image.size()))
-        return {{}, PictureBytes::tooManyPixels(image.size())};
-    return {image, {}};
+    return readFile(path);
 }
 
-Loaded load(const QString &path)
+QString failure(const QString &path, const QString &reason)
 {
-    const auto failure = [&path](const QString &reason) {
-        return Loaded{{}, Texts::tr("Cannot load the picture \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason)};
-    };
-    const Read read = readFile(path);
-    if (!read.reason.isEmpty())
-        return failure(read.reason);
-    const Decoded decoded = decode(read.bytes);
-    if (!decoded.reason.isEmpty())
-        return failure(decoded.reason);
-    return {QPixmap::fromImage(decoded.image), {}};
+    return Texts::tr("Cannot load the picture \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason);
 }
 
 }

@@ -7,6 +7,7 @@
 #include "screens/cardtable.h"
 #include "screens/fonts.h"
 #include "screens/picturefile.h"
+#include "screens/pictureloader.h"
 #include "screens/pushbutton.h"
 #include "screens/twips.h"
 #include "rules/deal.h"
@@ -59,6 +60,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, cons
 TestScreen::TestScreen(QWidget *parent)
     : QMainWindow(parent)
     , m_slotDraws(std::make_unique<ClockSeededDraws>())
+    , m_pictures(new PictureLoader(this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("Vlo Test"));
@@ -338,7 +340,7 @@ void TestScreen::placeCards()
 
 std::optional<QPixmap> TestScreen::loadPicture(QLatin1String fileName)
 {
-    const PictureFile::Loaded loaded = PictureFile::load(PictureFile::inProgramFolder(fileName));
+    const PictureLoader::Loaded loaded = m_pictures->load(PictureFile::inProgramFolder(fileName));
     if (!loaded.error.isEmpty()) {
         fail(loaded.error);
         return std::nullopt;

@@ -11,6 +11,7 @@
 
 class Announcement;
 class Card;
+class PictureLoader;
 class CardTable;
 class QGroupBox;
 class QLabel;
@@ -75,6 +76,7 @@ private:
 
     TestProgress m_progress;
     std::unique_ptr<SlotDraws> m_slotDraws;
+    PictureLoader *m_pictures;
 
     QLabel *Percent = nullptr;
     QLabel *Wins = nullptr;

@@ -9,11 +9,13 @@
 // can need. Every check is one pass over bytes already read, with no allocation of its own.
 namespace PictureBytes {
 
-// A card is 107 x 146 pixels; a picture larger than this on either side would not fit the
-// window it is shown in, while a photo from a camera or phone exceeds it.
-inline constexpr int maxSide = 2048;
+// A JPEG of the largest picture allowed, at the highest quality, takes about a megabyte.
+inline constexpr qint64 maxFileBytes = 4 * 1024 * 1024;
+// A card is 107 x 146 pixels and the window 800 x 600: a picture larger than this on either
+// side would not fit the window, while a photo from a camera or phone exceeds it.
+inline constexpr int maxSide = 1024;
 // A progressive JPEG has about ten scans; each one passes over the whole picture again.
-inline constexpr int maxJpegScans = 100;
+inline constexpr int maxJpegScans = 32;
 // The most images an icon file may list.
 inline constexpr int maxIconImages = 64;
 

@@ -1,4 +1,4 @@
-#include "screens/picturebytes.h"
+#include "decoder/picturebytes.h"
 
 #include <QCoreApplication>
 
@@ -80,6 +80,29 @@ bool isIconHeader(QByteArrayView bytes)
     return startsWith(bytes, {"\0\0\1\0", 4}) && bytes.size() >= 6 && littleEndian16(bytes, 4) > 0;
 }
 
+// The start-of-frame markers, 0xC0 to 0xCF but for those of Huffman tables, arithmetic
+// conditioning and the reserved 0xC8.
+bool isFrameHeader(quint8 marker)
+{
+    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// The decoder reads 8-bit pictures, sequential or progressive; it refuses the rest with a
+// message that names no cause, so the frame header names it first.
+QString checkFrameHeader(quint8 marker, QByteArrayView segment)
+{
+    const bool lossless = marker == 0xC3 || marker == 0xC7 || marker == 0xCB || marker == 0xCF;
+    if (lossless)
+        return Texts::tr("it is a lossless JPEG; the game reads baseline and progressive JPEGs");
+    const bool hierarchical = marker == 0xC5 || marker == 0xC6 || marker == 0xCD || marker == 0xCE;
+    if (hierarchical)
+        return Texts::tr("it is a hierarchical JPEG; the game reads baseline and progressive JPEGs");
+    // The segment's length, then the precision of its samples.
+    if (segment.size() >= 3 && byteAt(segment, 2) != 8)
+        return Texts::tr("it is a %1-bit JPEG; the game reads 8-bit JPEGs").arg(byteAt(segment, 2));
+    return {};
+}
+
 QString checkJpeg(QByteArrayView bytes)
 {
     const qint64 size = bytes.size();
@@ -100,8 +123,14 @@ QString checkJpeg(QByteArrayView bytes)
         if (at + 2 > size)
             break;
         const qint64 length = bigEndian16(bytes, at);
+        // The length counts its own two bytes, so a smaller one leaves the rest of the file
+        // unreadable as segments.
         if (length < 2)
-            break;
+            return Texts::tr("it holds a damaged picture (a segment claims a length of %1 bytes)").arg(length);
+        if (isFrameHeader(marker)) {
+            if (QString problem = checkFrameHeader(marker, bytes.sliced(at, qMin(length, size - at))); !problem.isEmpty())
+                return problem;
+        }
         at += length;
         if (marker != 0xDA)
             continue;

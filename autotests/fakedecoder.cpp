@@ -1,0 +1,40 @@
+// A decoder that misbehaves as the bytes it is sent tell it to, in ways no check of a file can
+// foresee; any other bytes it decodes as the game's own decoder does.
+
+#include "decoder/service.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+PictureDecode::Decoded misbehave(QByteArrayView bytes)
+{
+    if (bytes == "never returns") {
+        volatile bool spinning = true;
+        while (spinning) {
+        }
+    }
+    if (bytes == "allocates without end") {
+        std::vector<char *> blocks;
+        constexpr std::size_t block = 1 << 20;
+        // A bound that does not hold must not take the test machine's memory with it.
+        for (int megabytes = 0; megabytes < 4096; ++megabytes) {
+            blocks.push_back(static_cast<char *>(std::malloc(block)));
+            if (blocks.back())
+                std::memset(blocks.back(), 1, block);
+        }
+        return {{}, QStringLiteral("it took 4 GB unbounded")};
+    }
+    if (bytes == "crashes")
+        std::abort();
+    return PictureDecode::decode(bytes);
+}
+
+}
+
+int main()
+{
+    return DecoderService::serve(misbehave);
+}

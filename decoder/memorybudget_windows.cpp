@@ -1,0 +1,55 @@
+// Windows bounds the memory a process commits when the process lies in a job with a limit;
+// the decoder puts itself in one. An allocation past the limit fails, and C++ calls the
+// handler for a failed allocation, which ends the decoder with its reply.
+#include "decoder/memorybudget.h"
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <new>
+
+namespace {
+
+void (*onExceeded)() = nullptr;
+
+void afterFailedAllocation()
+{
+    if (onExceeded)
+        onExceeded();
+    std::terminate();
+}
+
+// The whole process's budget: what it holds with the readers loaded, and one decode's worth.
+constexpr std::size_t processRoom = std::size_t(48) << 20;
+
+}
+
+namespace MemoryBudget {
+
+void install(void (*exceeded)())
+{
+    onExceeded = exceeded;
+    std::set_new_handler(afterFailedAllocation);
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters))
+        return;
+    const HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+    if (!job)
+        return;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+    limits.ProcessMemoryLimit = counters.PagefileUsage + processRoom;
+    if (::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits))
+        ::AssignProcessToJobObject(job, ::GetCurrentProcess());
+}
+
+void begin(std::size_t)
+{
+}
+
+void end()
+{
+}
+
+}

@@ -1,0 +1,78 @@
+#include "decoder/service.h"
+
+#include "decoder/confinement.h"
+#include "decoder/memorybudget.h"
+#include "decoder/protocol.h"
+#include "decoder/standardstreams.h"
+
+#include <QByteArray>
+
+#include <cstdlib>
+
+namespace DecoderService {
+
+namespace {
+
+using DecoderProtocol::Reply;
+
+bool send(Reply reply)
+{
+    return StandardStreams::writeAll(&reply, sizeof reply);
+}
+
+void outOfMemory()
+{
+    send(Reply::OutOfMemory);
+    std::_Exit(0);
+}
+
+// Every picture goes as four bytes a pixel, so the game takes it without converting it.
+QImage inSentFormat(QImage image)
+{
+    const QImage::Format format = image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    if (image.format() != format)
+        image.convertTo(format);
+    return image;
+}
+
+bool sendDecoded(const PictureDecode::Decoded &decoded)
+{
+    if (!decoded.reason.isEmpty()) {
+        const QByteArray reason = decoded.reason.toUtf8().left(DecoderProtocol::maxReasonBytes);
+        const quint32 length = quint32(reason.size());
+        return send(Reply::Refused) && StandardStreams::writeAll(&length, sizeof length)
+            && StandardStreams::writeAll(reason.constData(), reason.size());
+    }
+    const QImage image = inSentFormat(decoded.image);
+    const DecoderProtocol::PictureHeader header{quint32(image.format()), quint32(image.width()), quint32(image.height())};
+    return send(Reply::Picture) && StandardStreams::writeAll(&header, sizeof header)
+        && StandardStreams::writeAll(image.constBits(), image.sizeInBytes());
+}
+
+}
+
+int serve(Decode decode)
+{
+    Confinement::enter();
+    PictureDecode::loadReaders();
+    MemoryBudget::install(outOfMemory);
+    if (!send(Reply::Ready))
+        return 1;
+    for (;;) {
+        quint32 length = 0;
+        if (!StandardStreams::readExactly(&length, sizeof length))
+            return 0;
+        if (length > DecoderProtocol::maxRequestBytes)
+            return 1;
+        MemoryBudget::begin(decodeBudgetBytes);
+        QByteArray bytes(qsizetype(length), Qt::Uninitialized);
+        if (!StandardStreams::readExactly(bytes.data(), length))
+            return 1;
+        const bool sent = sendDecoded(decode(bytes));
+        MemoryBudget::end();
+        if (!sent)
+            return 1;
+    }
+}
+
+}

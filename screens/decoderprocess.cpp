@@ -1,0 +1,155 @@
+#include "screens/decoderprocess.h"
+
+#include "decoder/picturebytes.h"
+#include "decoder/protocol.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+
+namespace {
+
+struct Texts
+{
+    Q_DECLARE_TR_FUNCTIONS(PictureFile)
+};
+
+using DecoderProtocol::Reply;
+
+// Starting takes a few tens of milliseconds, far more on a machine that is busy; it is no
+// decode, so it has a bound of its own.
+constexpr int startMilliseconds = 10000;
+// Once asked to end, the decoder ends at once.
+constexpr int endMilliseconds = 2000;
+
+}
+
+DecoderProcess::DecoderProcess(const QString &program, QObject *parent)
+    : QObject(parent)
+    , m_program(program)
+    , m_process(new QProcess(this))
+{
+    // What the decoder reports, such as a reader's warning, goes where the game's own goes.
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    start();
+}
+
+DecoderProcess::~DecoderProcess()
+{
+    m_process->closeWriteChannel();
+    if (!m_process->waitForFinished(endMilliseconds))
+        m_process->kill();
+    m_process->waitForFinished(endMilliseconds);
+}
+
+void DecoderProcess::start()
+{
+    m_ready = false;
+    m_process->start(m_program, {});
+}
+
+QString DecoderProcess::awaitReady()
+{
+    if (m_ready)
+        return {};
+    if (m_process->state() == QProcess::NotRunning)
+        start();
+    const QDeadlineTimer deadline(startMilliseconds);
+    Reply reply{};
+    if (!receive(&reply, sizeof reply, deadline) || reply != Reply::Ready) {
+        const QString why = m_process->error() == QProcess::FailedToStart
+            ? m_process->errorString()
+            : Texts::tr("it did not start");
+        m_process->kill();
+        m_process->waitForFinished(endMilliseconds);
+        return Texts::tr("the game's picture decoder %1 cannot be used (%2)").arg(QDir::toNativeSeparators(m_program), why);
+    }
+    m_ready = true;
+    return {};
+}
+
+PictureDecode::Decoded DecoderProcess::decode(const QByteArray &bytes)
+{
+    if (QString problem = awaitReady(); !problem.isEmpty())
+        return {{}, problem};
+    const QDeadlineTimer deadline(decodeMilliseconds);
+    Reply reply{};
+    if (!send(bytes, deadline) || !receive(&reply, sizeof reply, deadline))
+        return {{}, stop(deadline)};
+    switch (reply) {
+    case Reply::Picture:
+        return receivePicture(deadline);
+    case Reply::Refused: {
+        quint32 length = 0;
+        if (!receive(&length, sizeof length, deadline) || length > DecoderProtocol::maxReasonBytes)
+            return {{}, stop(deadline)};
+        QByteArray reason(qsizetype(length), Qt::Uninitialized);
+        if (!receive(reason.data(), length, deadline))
+            return {{}, stop(deadline)};
+        return {{}, QString::fromUtf8(reason)};
+    }
+    case Reply::OutOfMemory:
+        stop(deadline);
+        return {{}, Texts::tr("it needs more memory than a picture may")};
+    case Reply::Ready:
+        break;
+    }
+    return {{}, stop(deadline)};
+}
+
+bool DecoderProcess::send(const QByteArray &bytes, const QDeadlineTimer &deadline)
+{
+    const quint32 length = quint32(bytes.size());
+    if (m_process->write(reinterpret_cast<const char *>(&length), sizeof length) != sizeof length
+        || m_process->write(bytes) != bytes.size())
+        return false;
+    while (m_process->bytesToWrite() > 0) {
+        if (!m_process->waitForBytesWritten(int(deadline.remainingTime())))
+            return false;
+    }
+    return true;
+}
+
+bool DecoderProcess::receive(void *into, qint64 size, const QDeadlineTimer &deadline)
+{
+    auto *at = static_cast<char *>(into);
+    while (size > 0) {
+        if (m_process->bytesAvailable() == 0 && !m_process->waitForReadyRead(int(deadline.remainingTime())))
+            return false;
+        const qint64 count = m_process->read(at, size);
+        if (count < 0)
+            return false;
+        at += count;
+        size -= count;
+    }
+    return true;
+}
+
+PictureDecode::Decoded DecoderProcess::receivePicture(const QDeadlineTimer &deadline)
+{
+    DecoderProtocol::PictureHeader header{};
+    if (!receive(&header, sizeof header, deadline))
+        return {{}, stop(deadline)};
+    const auto format = QImage::Format(header.format);
+    const bool known = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
+    const QSize size(int(qMin<quint32>(header.width, INT_MAX)), int(qMin<quint32>(header.height, INT_MAX)));
+    if (!known || size.isEmpty() || !PictureBytes::fits(size))
+        return {{}, stop(deadline)};
+    QImage image(size, format);
+    if (image.isNull() || !receive(image.bits(), image.sizeInBytes(), deadline))
+        return {{}, stop(deadline)};
+    return {image, {}};
+}
+
+QString DecoderProcess::stop(const QDeadlineTimer &deadline)
+{
+    const bool late = deadline.hasExpired();
+    const bool ended = m_process->state() == QProcess::NotRunning;
+    m_process->kill();
+    m_process->waitForFinished(endMilliseconds);
+    m_ready = false;
+    if (late && !ended)
+        return Texts::tr("it takes too long to decode");
+    return Texts::tr("its decoding failed (the decoder stopped)");
+}

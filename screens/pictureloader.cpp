@@ -1,0 +1,35 @@
+#include "screens/pictureloader.h"
+
+#include "screens/decoderprocess.h"
+#include "screens/picturefile.h"
+
+PictureLoader::PictureLoader(QObject *parent)
+    : PictureLoader(installedDecoder(), parent)
+{
+}
+
+PictureLoader::PictureLoader(const QString &decoderProgram, QObject *parent)
+    : QObject(parent)
+    , m_decoder(new DecoderProcess(decoderProgram, this))
+{
+}
+
+QString PictureLoader::installedDecoder()
+{
+#ifdef Q_OS_WIN
+    return PictureFile::inProgramFolder(QStringLiteral("justice-dept-decoder.exe"));
+#else
+    return PictureFile::inProgramFolder(QStringLiteral("justice-dept-decoder"));
+#endif
+}
+
+PictureLoader::Loaded PictureLoader::load(const QString &path)
+{
+    const PictureFile::Read read = PictureFile::read(path);
+    if (!read.reason.isEmpty())
+        return {{}, PictureFile::failure(path, read.reason)};
+    const PictureDecode::Decoded decoded = m_decoder->decode(read.bytes);
+    if (!decoded.reason.isEmpty())
+        return {{}, PictureFile::failure(path, decoded.reason)};
+    return {QPixmap::fromImage(decoded.image), {}};
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPixmap>
+#include <QString>
+
+class DecoderProcess;
+
+// Loads the picture files: each is read here within its bounds, then decoded by the game's
+// decoder in a process of its own, so that no file can freeze the game or flood its memory.
+class PictureLoader : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Loaded
+    {
+        QPixmap picture;
+        // Names the file and what was wrong with it; empty when the picture was read.
+        QString error;
+    };
+
+    // With the decoder that lies beside the executable.
+    explicit PictureLoader(QObject *parent = nullptr);
+    PictureLoader(const QString &decoderProgram, QObject *parent);
+
+    // The program of the decoder that lies beside the executable.
+    static QString installedDecoder();
+
+    Loaded load(const QString &path);
+
+private:
+    DecoderProcess *m_decoder;
+};
