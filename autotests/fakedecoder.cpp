@@ -20,12 +20,12 @@ PictureDecode::Decoded misbehave(QByteArrayView bytes)
         std::vector<char *> blocks;
         constexpr std::size_t block = 1 << 20;
         // A bound that does not hold must not take the test machine's memory with it.
-        for (int megabytes = 0; megabytes < 4096; ++megabytes) {
+        for (int megabytes = 0; megabytes < 1024; ++megabytes) {
             blocks.push_back(static_cast<char *>(std::malloc(block)));
             if (blocks.back())
                 std::memset(blocks.back(), 1, block);
         }
-        return {{}, QStringLiteral("it took 4 GB unbounded")};
+        return {{}, QStringLiteral("it took a gigabyte unbounded")};
     }
     if (bytes == "crashes")
         std::abort();

@@ -14,7 +14,7 @@ command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 
 folder=$(mktemp -d)
 chmod 755 "$folder"
-cp "$game" "$(dirname "$game")"/{CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder/"
+cp "$game" "$(dirname "$game")"/{justice-dept-decoder,CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder/"
 picture="$folder/$file"
 as_player=()
 case "$damage" in
@@ -36,12 +36,12 @@ case "$damage" in
         # The frame header of a baseline JPEG holds its height and width after three bytes.
         offset=$(LC_ALL=C grep -obUaP '\xff\xc0' "$picture" | head -n 1 | cut -d: -f1)
         printf '\xea\x60\xea\x60' | dd of="$picture" bs=1 seek=$((offset + 5)) conv=notrunc status=none
-        reason="the picture is too large (60000 x 60000 pixels; at most 2048 x 2048)"
+        reason="the picture is too large (60000 x 60000 pixels; at most 1024 x 1024)"
         ;;
     sparse) rm "$picture"; truncate -s 5G "$picture"; reason="too large to be a picture (5120 MB)" ;;
     photo)
         convert -size 8000x6000 xc:gray "$picture"
-        reason="the picture is too large (8000 x 6000 pixels; at most 2048 x 2048)"
+        reason="the picture is too large (8000 x 6000 pixels; at most 1024 x 1024)"
         ;;
     png) convert "$picture" "png:$picture.png" && mv "$picture.png" "$picture"; reason="it is a PNG picture; the game reads JPEG, GIF and ICO" ;;
     unsearchable)

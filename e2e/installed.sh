@@ -17,7 +17,7 @@ cmake --install "$build" --prefix "$scratch/root" >/dev/null || xsession_fail "c
 prefix="$scratch/root"
 
 xsession_expect "the link in bin/" "$(readlink "$prefix/bin/justice-dept")" "../lib/justice-dept/justice-dept"
-for file in justice-dept CrestofJustice.jpg Perp.jpg Zumbrel3.jpg; do
+for file in justice-dept justice-dept-decoder CrestofJustice.jpg Perp.jpg Zumbrel3.jpg; do
     [ -f "$prefix/lib/justice-dept/$file" ] || xsession_fail "no $file in lib/justice-dept"
 done
 for size in 16 22 24 32 48 64 128 256; do

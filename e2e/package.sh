@@ -57,9 +57,11 @@ deb=$(ls "$scratch"/one/justice-dept_*.deb)
 dpkg-deb -x "$deb" "$scratch/root" || xsession_fail "dpkg-deb -x failed"
 prefix="$scratch/root/usr"
 program="$prefix/lib/justice-dept/justice-dept"
-hardening-check --nocfprotection "$program" || xsession_fail "the packaged executable is not hardened"
-search_path=$(readelf -d "$program" | grep -E 'R(UN)?PATH')
-[ -z "$search_path" ] || xsession_fail "the packaged executable carries a search path: $search_path"
+for executable in "$program" "$prefix/lib/justice-dept/justice-dept-decoder"; do
+    hardening-check --nocfprotection "$executable" || xsession_fail "the packaged $executable is not hardened"
+    search_path=$(readelf -d "$executable" | grep -E 'R(UN)?PATH')
+    [ -z "$search_path" ] || xsession_fail "the packaged $executable carries a search path: $search_path"
+done
 echo "ok: no RUNPATH"
 
 for picture in CrestofJustice.jpg Perp.jpg Zumbrel3.jpg; do

@@ -7,7 +7,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <array>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -66,21 +65,22 @@ QByteArray writtenByQt(const QImage &image, const char *format, int quality = -1
     return bytes;
 }
 
-// Smooth colour ramps with a little grain, which is what a camera picture costs a JPEG coder.
+// Smooth colour ramps under a coarse grain, which costs a JPEG coder about what a camera picture does.
 QImage photoLike(QSize size)
 {
+    constexpr int Grain = 64;
     QImage photo(size, QImage::Format_RGB32);
     QRandomGenerator grain(NoiseSeed);
+    const auto grained = [&grain](int level) { return std::clamp(level + grain.bounded(-Grain, Grain + 1), 0, 255); };
     const int width = std::max(1, size.width() - 1);
     const int height = std::max(1, size.height() - 1);
     for (int y = 0; y < size.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
         for (int x = 0; x < size.width(); ++x) {
-            const int speck = grain.bounded(-12, 13);
-            const int red = 40 + 180 * x / width + speck;
-            const int green = 60 + 150 * y / height + speck;
-            const int blue = 200 - 90 * (x + y) / (width + height) + grain.bounded(-12, 13);
-            line[x] = qRgb(std::clamp(red, 0, 255), std::clamp(green, 0, 255), std::clamp(blue, 0, 255));
+            const int red = grained(40 + 180 * x / width);
+            const int green = grained(60 + 150 * y / height);
+            const int blue = grained(200 - 90 * (x + y) / (width + height));
+            line[x] = qRgb(red, green, blue);
         }
     }
     return photo;
@@ -233,7 +233,7 @@ std::vector<jpeg_scan_info> singleCoefficientScans(int scans, int components)
 class NoiseRows
 {
 public:
-    explicit NoiseRows(int width, int components)
+    NoiseRows(int width, int components)
         : m_row(std::size_t(width) * std::size_t(components))
     {
     }
@@ -251,8 +251,8 @@ private:
 };
 
 // Holds nothing that needs destroying, since the encoder leaves it by a long jump on error.
-bool compress(jpeg_compress_struct &info, JpegErrorExit &error, const std::vector<jpeg_scan_info> &script,
-              NoiseRows &rows)
+bool compressWithRestarts(jpeg_compress_struct &info, JpegErrorExit &error,
+                          const std::vector<jpeg_scan_info> &script, NoiseRows &rows)
 {
     if (setjmp(error.jump))
         return false;
@@ -275,9 +275,9 @@ namespace HostilePictures {
 
 QByteArray jpegWithShortSegment(qint64 totalBytes)
 {
-    // On a flat picture the last refinement scan codes in a handful of bytes, yet each copy of it
-    // still walks every coefficient of every block.
-    constexpr QSize FlatPictureSize(1024, 1024);
+    // On a flat picture the last scan, a refinement of every AC coefficient, codes in a handful of
+    // bytes, yet each copy of it still walks every coefficient of every block.
+    constexpr QSize FlatPictureSize(768, 768);
     QImage flat(FlatPictureSize, QImage::Format_Grayscale8);
     flat.fill(Qt::gray);
     const QByteArray source = writtenByQt(flat, "jpeg", 90, true);
@@ -286,7 +286,9 @@ QByteArray jpegWithShortSegment(qint64 totalBytes)
 
     QByteArray jpeg(StartOfImage);
     jpeg.reserve(std::max<qint64>(totalBytes, lastScan.end + 6));
-    jpeg.append("\xFF\xFE\x00\x00", 4);
+    // A comment whose length field does not even cover itself: the reader reads on right after it.
+    jpeg += CommentMarker;
+    jpeg.append(2, '\0');
     jpeg += source.mid(2, lastScan.end - 2);
     while (!scan.isEmpty() && jpeg.size() + scan.size() + 2 <= totalBytes)
         jpeg += scan;
@@ -301,7 +303,10 @@ QByteArray gifRepeatingLongestString(QSize size)
     constexpr int EndCode = ClearCode + 1;
     constexpr int WidestCode = 12;
     constexpr int TableSize = 1 << WidestCode;
-    // A code for every eight pixels keeps the file near a megabyte at 2048 x 2048.
+    constexpr int LargestSide = 0xFFFF;
+    if (size.isEmpty() || size.width() > LargestSide || size.height() > LargestSide)
+        return {};
+    // A code for every eight pixels keeps the file under a megabyte at 2048 x 2048.
     const qint64 longestStringCodes = qint64(size.width()) * size.height() / 8;
 
     LzwCodePacker codes;
@@ -391,7 +396,7 @@ QByteArray jpegWithRestartEveryBlock(QSize size, int scans)
     info.in_color_space = JCS_RGB;
     NoiseRows rows(size.width(), Components);
     QByteArray jpeg;
-    if (compress(info, error, script, rows))
+    if (compressWithRestarts(info, error, script, rows))
         jpeg = QByteArray(reinterpret_cast<const char *>(buffer), qsizetype(length));
     jpeg_destroy_compress(&info);
     std::free(buffer);
@@ -402,7 +407,8 @@ QByteArray commentsBeforeJpeg(qint64 commentBytes)
 {
     const QByteArray card = writtenByQt(photoLike(QSize(107, 146)), "jpeg", 90);
     QByteArray jpeg(StartOfImage);
-    jpeg.reserve(std::max<qint64>(commentBytes, 0) * 65537 / 65533 + card.size() + 4);
+    const qint64 segments = (std::max<qint64>(commentBytes, 0) + LargestSegmentPayload - 1) / LargestSegmentPayload;
+    jpeg.reserve(std::max<qint64>(commentBytes, 0) + 4 * segments + card.size());
     for (qint64 left = commentBytes; left > 0;) {
         const qint64 payload = std::min(left, LargestSegmentPayload);
         jpeg += CommentMarker;
