@@ -2,10 +2,15 @@
 // tells each allocation to a hook and counts what it has handed out.
 #include "decoder/memorybudget.h"
 
-#include <sanitizer/allocator_interface.h>
-
 #include <atomic>
 #include <cstdint>
+
+// The sanitizer's own allocator interface; GCC installs no header for it.
+extern "C" {
+std::size_t __sanitizer_get_current_allocated_bytes();
+int __sanitizer_install_malloc_and_free_hooks(void (*afterAllocation)(const volatile void *, std::size_t),
+                                              void (*beforeFree)(const volatile void *));
+}
 
 namespace {
 
