@@ -20,7 +20,8 @@ cmake --build "$build"
 rm -rf "$build/seeds" "$build/corpus"
 bash "$source_folder/fuzz/make-corpus.sh" "$build/seeds"
 mkdir -p "$build/corpus"
-# Qt's own caches live for the whole process, so leaks are not the question here; every input
-# is bounded to a second and the process to a gigabyte.
+# Qt's own caches live for the whole process, so leaks are not the question here. An input that
+# makes a reader slow or greedy is a finding: each is bounded to a second, any one allocation to
+# the decoder's budget of 32 MB, and the process, with the sanitizer's own memory, to a gigabyte.
 ASAN_OPTIONS=detect_leaks=0 "$build/fuzz_picturefile" -runs="$runs" -seed=1 -max_len=65536 -timeout=1 \
-    -rss_limit_mb=1024 -print_final_stats=1 "$build/corpus" "$build/seeds"
+    -malloc_limit_mb=32 -rss_limit_mb=1024 -print_final_stats=1 "$build/corpus" "$build/seeds"
