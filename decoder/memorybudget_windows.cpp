@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <exception>
 #include <new>
 
 namespace {

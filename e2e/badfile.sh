@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # One damaged picture file, met in play: exactly one error dialog naming the file and what is
 # wrong, at the moment the file is first needed, then the game ends with status 1.
-# Usage: badfile.sh GAME FILE DAMAGE
+# Usage: badfile.sh GAME FILE DAMAGE HOSTILE_PICTURE
 #   DAMAGE: missing empty random folder fifo unreadable dangling huge truncated sparse photo png
-#           unsearchable
+#           unsearchable, or one that HOSTILE_PICTURE writes: slow greedy segment
 set -uo pipefail
 game=$1
 file=$2
 damage=$3
+hostile_picture=$4
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
@@ -55,6 +56,9 @@ case "$damage" in
         fi
         ;;
     truncated) head -c $(($(stat -c %s "$picture") / 2)) "$picture" >"$picture.cut"; mv "$picture.cut" "$picture"; reason= ;;
+    slow) "$hostile_picture" slow "$picture"; reason="it takes too long to decode" ;;
+    greedy) "$hostile_picture" greedy "$picture"; reason="it needs more memory than a picture may" ;;
+    segment) "$hostile_picture" segment "$picture"; reason="it holds a damaged picture (a segment claims a length of 0 bytes)" ;;
     *) echo "unknown damage $damage" >&2; exit 2 ;;
 esac
 
@@ -121,7 +125,7 @@ echo "ok: $(grep -F 'Cannot load' "$XSESSION_LOG")"
 # A file a player may drop in costs the game no more memory than a normal one. Built with
 # AddressSanitizer, the game's own memory says nothing of this.
 case "$damage" in
-    sparse | photo | png)
+    sparse | photo | png | greedy)
         if readelf -s "$folder/justice-dept" | grep -q __asan_init; then
             echo "ok: resident memory not checked in a sanitizer build"
         else
