@@ -34,7 +34,7 @@ PictureDecode::Decoded misbehave(QByteArrayView bytes)
 
 }
 
-int main()
+int main(int, char *[])
 {
     return DecoderService::serve(misbehave);
 }

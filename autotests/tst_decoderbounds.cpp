@@ -8,8 +8,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 // The decoder's bounds hold whatever a reader does: a decode that never ends or never stops
 // allocating is stopped from outside the reader, reported, and the next load works again.
+namespace {
+
+// Wine runs the Windows build here, and keeps no job's limit on memory; Windows does.
+bool limitsJobMemory()
+{
+#ifdef Q_OS_WIN
+    return !::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version");
+#else
+    return true;
+#endif
+}
+
+}
+
 class TestDecoderBounds : public QObject
 {
     Q_OBJECT
@@ -46,6 +64,8 @@ void TestDecoderBounds::stopsADecodeThatMisbehaves()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
+    if (bytes == "allocates without end" && !limitsJobMemory())
+        QSKIP("Wine does not keep a job's limit on the memory of its processes");
 
     PictureLoader loader(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fake-decoder")), nullptr);
     const QString path = write(QStringLiteral("bad.jpg"), bytes);

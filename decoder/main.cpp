@@ -3,7 +3,7 @@
 
 #include "decoder/service.h"
 
-int main()
+int main(int, char *[])
 {
     return DecoderService::serve(PictureDecode::decode);
 }
