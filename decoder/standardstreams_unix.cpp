@@ -5,11 +5,14 @@
 
 namespace StandardStreams {
 
-bool readExactly(void *into, qint64 size)
+namespace {
+
+// Moves all the bytes, a part at a time as the pipe takes them.
+template<typename Byte, typename Transfer>
+bool transferAll(Byte *at, qint64 size, Transfer transfer)
 {
-    auto *at = static_cast<char *>(into);
     while (size > 0) {
-        const ssize_t count = ::read(STDIN_FILENO, at, size_t(size));
+        const ssize_t count = transfer(at, size_t(size));
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
@@ -20,19 +23,18 @@ bool readExactly(void *into, qint64 size)
     return true;
 }
 
+}
+
+bool readExactly(void *into, qint64 size)
+{
+    return transferAll(static_cast<char *>(into), size,
+                       [](char *at, size_t count) { return ::read(STDIN_FILENO, at, count); });
+}
+
 bool writeAll(const void *from, qint64 size)
 {
-    const auto *at = static_cast<const char *>(from);
-    while (size > 0) {
-        const ssize_t count = ::write(STDOUT_FILENO, at, size_t(size));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            return false;
-        at += count;
-        size -= count;
-    }
-    return true;
+    return transferAll(static_cast<const char *>(from), size,
+                       [](const char *at, size_t count) { return ::write(STDOUT_FILENO, at, count); });
 }
 
 }

@@ -4,14 +4,16 @@
 
 namespace StandardStreams {
 
-// The pipes' own handles, with no C run-time stream and its text mode between them and the game.
-bool readExactly(void *into, qint64 size)
+namespace {
+
+// The pipes' own handles, with no C run-time stream and its text mode between them and the
+// game; all the bytes move, a part at a time as the pipe takes them.
+template<typename Byte, typename Transfer>
+bool transferAll(Byte *at, qint64 size, Transfer transfer)
 {
-    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
-    auto *at = static_cast<char *>(into);
     while (size > 0) {
         DWORD count = 0;
-        if (!::ReadFile(input, at, DWORD(qMin<qint64>(size, 1 << 20)), &count, nullptr) || count == 0)
+        if (!transfer(at, DWORD(qMin<qint64>(size, 1 << 20)), &count) || count == 0)
             return false;
         at += count;
         size -= count;
@@ -19,18 +21,20 @@ bool readExactly(void *into, qint64 size)
     return true;
 }
 
+}
+
+bool readExactly(void *into, qint64 size)
+{
+    return transferAll(static_cast<char *>(into), size, [](char *at, DWORD most, DWORD *count) {
+        return ::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), at, most, count, nullptr);
+    });
+}
+
 bool writeAll(const void *from, qint64 size)
 {
-    const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
-    const auto *at = static_cast<const char *>(from);
-    while (size > 0) {
-        DWORD count = 0;
-        if (!::WriteFile(output, at, DWORD(qMin<qint64>(size, 1 << 20)), &count, nullptr) || count == 0)
-            return false;
-        at += count;
-        size -= count;
-    }
-    return true;
+    return transferAll(static_cast<const char *>(from), size, [](const char *at, DWORD most, DWORD *count) {
+        return ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), at, most, count, nullptr);
+    });
 }
 
 }
