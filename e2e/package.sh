@@ -57,8 +57,12 @@ deb=$(ls "$scratch"/one/justice-dept_*.deb)
 dpkg-deb -x "$deb" "$scratch/root" || xsession_fail "dpkg-deb -x failed"
 prefix="$scratch/root/usr"
 program="$prefix/lib/justice-dept/justice-dept"
-for executable in "$program" "$prefix/lib/justice-dept/justice-dept-decoder"; do
-    hardening-check --nocfprotection "$executable" || xsession_fail "the packaged $executable is not hardened"
+hardening-check --nocfprotection "$program" || xsession_fail "the packaged executable is not hardened"
+# The decoder's one call that has a checked variant, read, goes into a buffer whose size the
+# compiler either proves large enough or cannot know, so no checked call is made.
+decoder="$prefix/lib/justice-dept/justice-dept-decoder"
+hardening-check --nocfprotection --nofortify "$decoder" || xsession_fail "the packaged decoder is not hardened"
+for executable in "$program" "$decoder"; do
     search_path=$(readelf -d "$executable" | grep -E 'R(UN)?PATH')
     [ -z "$search_path" ] || xsession_fail "the packaged $executable carries a search path: $search_path"
 done
