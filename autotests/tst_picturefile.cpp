@@ -113,9 +113,16 @@ void TestPictureFile::keepsTheSizeOfAPicture()
 void TestPictureFile::readsTheFileAfresh()
 {
     const QString path = write("changing.jpg", jpeg({107, 146}, Qt::red));
-    QCOMPARE(m_pictures.load(path).picture.toImage().pixelColor(50, 50).red(), 254);
+    const QPixmap red = m_pictures.load(path).picture;
+    QCOMPARE(red.toImage().pixelColor(50, 50).red(), 254);
+    // The same bytes again: the picture decoded from them before.
+    QCOMPARE(m_pictures.load(path).picture.cacheKey(), red.cacheKey());
     write("changing.jpg", jpeg({107, 146}, Qt::blue));
     QCOMPARE(m_pictures.load(path).picture.toImage().pixelColor(50, 50).red(), 0);
+    write("changing.jpg", jpeg({107, 146}, Qt::red).left(600));
+    QVERIFY(!m_pictures.load(path).error.isEmpty());
+    write("changing.jpg", jpeg({107, 146}, Qt::red));
+    QCOMPARE(m_pictures.load(path).picture.toImage().pixelColor(50, 50).red(), 254);
 }
 
 void TestPictureFile::failsOnBadFiles_data()

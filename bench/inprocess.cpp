@@ -19,9 +19,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -170,14 +172,33 @@ int main(int argc, char *argv[])
     PictureLoader pictures;
     if (!pictures.load(faceDownPath).error.isEmpty())
         return 1;
-    compare(
-        "one picture load, bounded",
-        [&] { return millisecondsFor([&] { pictures.load(faceDownPath); }); },
-        [&] { return millisecondsFor([&] { QPixmap::fromImage(QImage(faceDownPath)); }); });
     QFile faceDownFile(faceDownPath);
     if (!faceDownFile.open(QIODevice::ReadOnly))
         return 1;
     const QByteArray faceDownBytes = faceDownFile.readAll();
+    // The picture as a file whose bytes change at every load, by a comment after its start, so
+    // that every load of it is decoded.
+    const QTemporaryDir changingFolder;
+    const QString changingPath = changingFolder.filePath(QStringLiteral("card.jpg"));
+    const std::array<QByteArray, 2> versions{faceDownBytes,
+                                             QByteArray(faceDownBytes).insert(2, QByteArray("\xff\xfe\x00\x03x", 5))};
+    int version = 0;
+    const auto change = [&] {
+        QFile file(changingPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(versions[std::size_t(++version % 2)]) < 0)
+            std::abort();
+    };
+    compare(
+        "one picture load, new bytes",
+        [&] {
+            change();
+            return millisecondsFor([&] { pictures.load(changingPath); });
+        },
+        [&] { return millisecondsFor([&] { QPixmap::fromImage(QImage(changingPath)); }); });
+    compare(
+        "one picture load, same bytes",
+        [&] { return millisecondsFor([&] { pictures.load(faceDownPath); }); },
+        [&] { return millisecondsFor([&] { QPixmap::fromImage(QImage(faceDownPath)); }); });
     single("its checks before decoding", [&] {
         return millisecondsFor([&] {
             const PictureBytes::Kind kind = PictureBytes::identify(faceDownBytes);

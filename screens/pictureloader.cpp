@@ -28,8 +28,14 @@ PictureLoader::Loaded PictureLoader::load(const QString &path)
     const PictureFile::Read read = PictureFile::read(path);
     if (!read.reason.isEmpty())
         return {{}, PictureFile::failure(path, read.reason)};
+    if (const auto last = m_lastPictures.constFind(path); last != m_lastPictures.cend() && last->bytes == read.bytes)
+        return {last->picture, {}};
     const PictureDecode::Decoded decoded = m_decoder->decode(read.bytes);
-    if (!decoded.reason.isEmpty())
+    if (!decoded.reason.isEmpty()) {
+        m_lastPictures.remove(path);
         return {{}, PictureFile::failure(path, decoded.reason)};
-    return {QPixmap::fromImage(decoded.image), {}};
+    }
+    const QPixmap picture = QPixmap::fromImage(decoded.image);
+    m_lastPictures.insert(path, {read.bytes, picture});
+    return {picture, {}};
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QPixmap>
 #include <QString>
@@ -27,8 +29,18 @@ public:
     // The program of the decoder that lies beside the executable.
     static QString installedDecoder();
 
+    // Reads the file afresh every time; the decoder is asked only where its bytes differ from
+    // those of the file's last picture.
     Loaded load(const QString &path);
 
 private:
+    struct Decoded
+    {
+        QByteArray bytes;
+        QPixmap picture;
+    };
+
     DecoderProcess *m_decoder;
+    // A decode is the same whenever the bytes are: the last picture of each file.
+    QHash<QString, Decoded> m_lastPictures;
 };
