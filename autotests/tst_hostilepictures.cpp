@@ -87,21 +87,18 @@ void TestHostilePictures::boundsWhatTheChecksMiss()
     QFETCH(QString, path);
     QFETCH(QString, reason);
 
-    long game = 0;
-    {
-        PictureLoader loader;
-        const PictureLoader::Loaded loaded = loader.load(path);
-        if (reason.isEmpty()) {
-            QCOMPARE(loaded.error, QString());
-            QVERIFY(!loaded.picture.isNull());
-        } else {
-            QVERIFY(loaded.picture.isNull());
-            QCOMPARE(loaded.error, QStringLiteral("Cannot load the picture \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason));
-        }
-        game = residentKiB();
+    PictureLoader loader;
+    const PictureLoader::Loaded loaded = loader.load(path);
+    if (reason.isEmpty()) {
+        QCOMPARE(loaded.error, QString());
+        QVERIFY(!loaded.picture.isNull());
+    } else {
+        QVERIFY(loaded.picture.isNull());
+        QCOMPARE(loaded.error, QStringLiteral("Cannot load the picture \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason));
     }
     // The loading side holds the file and the picture, never what the reader took.
 #ifndef JUSTICE_SANITIZE
+    const long game = residentKiB();
     QVERIFY2(game < loadingSideKiB, qPrintable(QStringLiteral("%1 KiB").arg(game)));
 #endif
 }
