@@ -6,6 +6,7 @@
 #include "screens/cardtable.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
+#include "screens/pictureloader.h"
 #include "screens/testscreen.h"
 #include "screens/twips.h"
 
@@ -313,7 +314,8 @@ void TestScreens::stacksInstructionsOverCardsAndButtonsOverAll()
 
 void TestScreens::createsTheRedealTimerArmed()
 {
-    TestScreen screen;
+    PictureLoader pictures;
+    TestScreen screen(&pictures);
     auto *timer = findControl<QTimer>(&screen, "Timer1");
     QVERIFY(timer->isActive());
     QCOMPARE(timer->interval(), 750);

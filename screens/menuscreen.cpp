@@ -1,5 +1,6 @@
 #include "screens/menuscreen.h"
 
+#include "screens/pictureloader.h"
 #include "screens/pushbutton.h"
 #include "screens/testscreen.h"
 #include "screens/twips.h"
@@ -38,6 +39,7 @@ bool actsOnTheMenu(const QKeyEvent *event)
 
 MenuScreen::MenuScreen(QWidget *parent)
     : Backdrop(parent)
+    , m_pictures(new PictureLoader(this))
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(tr("Justice Dept."));
@@ -95,7 +97,7 @@ void MenuScreen::playerActed()
 void MenuScreen::openTraining()
 {
     if (!m_testScreen) {
-        m_testScreen = std::make_unique<TestScreen>();
+        m_testScreen = std::make_unique<TestScreen>(m_pictures);
         connect(m_testScreen.get(), &TestScreen::handedOver, this, &MenuScreen::comeBack);
         connect(m_testScreen.get(), &TestScreen::exitRequested, this, &MenuScreen::exitRequested);
         connect(m_testScreen.get(), &TestScreen::failed, this, &MenuScreen::failed);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class PictureLoader;
 class QPushButton;
 class TestScreen;
 
@@ -36,6 +37,9 @@ private:
 
     QPushButton *Command1 = nullptr;
     QPushButton *Exit = nullptr;
+    // Made with the menu, so that its decoder has started long before the training button
+    // opens the test screen, which then shows at once.
+    PictureLoader *m_pictures;
     // Its own top-level window, with no owner, so the menu screen keeps it by hand.
     std::unique_ptr<TestScreen> m_testScreen;
 };

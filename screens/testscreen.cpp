@@ -57,10 +57,10 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, cons
 
 }
 
-TestScreen::TestScreen(QWidget *parent)
+TestScreen::TestScreen(PictureLoader *pictures, QWidget *parent)
     : QMainWindow(parent)
     , m_slotDraws(std::make_unique<ClockSeededDraws>())
-    , m_pictures(new PictureLoader(this))
+    , m_pictures(pictures)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("Vlo Test"));

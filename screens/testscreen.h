@@ -26,7 +26,8 @@ class TestScreen : public QMainWindow
     Q_OBJECT
 
 public:
-    explicit TestScreen(QWidget *parent = nullptr);
+    // Its pictures come from the loader given, which outlives it.
+    explicit TestScreen(PictureLoader *pictures, QWidget *parent = nullptr);
     ~TestScreen() override;
 
     const TestRecord &record() const { return m_progress.record(); }
