@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QTimer>
 
 namespace {
 
@@ -32,7 +33,12 @@ DecoderProcess::DecoderProcess(const QString &program, QObject *parent)
 {
     // What the decoder reports, such as a reader's warning, goes where the game's own goes.
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    start();
+    // Started from the event loop, once the window being built is shown, so that its first
+    // paint does not share the machine with the decoder's start.
+    QTimer::singleShot(0, this, [this] {
+        if (m_process->state() == QProcess::NotRunning)
+            start();
+    });
 }
 
 DecoderProcess::~DecoderProcess()

@@ -8,9 +8,9 @@
 class QDeadlineTimer;
 class QProcess;
 
-// The game's end of its picture decoder: a process that lives as long as the game, started at
-// once so that no load waits for it, and started again after a decode it had to stop. Each
-// decode is bounded in time here, and in memory by the decoder's own budget.
+// The game's end of its picture decoder: a process that lives as long as the game, started as
+// soon as the event loop runs so that no load waits for it, and started again after a decode it
+// had to stop. Each decode is bounded in time here, and in memory by the decoder's own budget.
 class DecoderProcess : public QObject
 {
     Q_OBJECT
