@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -77,8 +78,10 @@ void single(const char *what, const std::function<double()> &work)
     std::printf("%-34s %9.3f ms\n", what, median(times));
 }
 
-// Shows a window and waits until it has painted for the first time.
-double showUntilPainted(QWidget &window)
+// Builds a window, shows it and waits until it has painted for the first time; what the window
+// starts as it is built counts, its end does not.
+template <typename Window>
+double buildUntilPainted()
 {
     struct PaintWatch : QObject
     {
@@ -89,9 +92,11 @@ double showUntilPainted(QWidget &window)
             return false;
         }
     } watch;
-    window.installEventFilter(&watch);
+    std::optional<Window> window;
     return millisecondsFor([&] {
-        window.show();
+        window.emplace();
+        window->installEventFilter(&watch);
+        window->show();
         while (!watch.painted)
             QCoreApplication::processEvents();
     });
@@ -107,15 +112,7 @@ int main(int argc, char *argv[])
     Accessibility::install();
 
     compare(
-        "menu screen until its first paint",
-        [] {
-            MenuScreen menu;
-            return showUntilPainted(menu);
-        },
-        [] {
-            BareWindow bare;
-            return showUntilPainted(bare);
-        });
+        "menu built until its first paint", buildUntilPainted<MenuScreen>, buildUntilPainted<BareWindow>);
 
     MenuScreen menu;
     menu.show();
