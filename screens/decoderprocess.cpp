@@ -35,10 +35,7 @@ DecoderProcess::DecoderProcess(const QString &program, QObject *parent)
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // Started from the event loop, once the window being built is shown, so that its first
     // paint does not share the machine with the decoder's start.
-    QTimer::singleShot(0, this, [this] {
-        if (m_process->state() == QProcess::NotRunning)
-            start();
-    });
+    QTimer::singleShot(0, this, &DecoderProcess::start);
 }
 
 DecoderProcess::~DecoderProcess()
@@ -51,6 +48,8 @@ DecoderProcess::~DecoderProcess()
 
 void DecoderProcess::start()
 {
+    if (m_process->state() != QProcess::NotRunning)
+        return;
     m_ready = false;
     m_process->start(m_program, {});
 }
@@ -59,8 +58,7 @@ QString DecoderProcess::awaitReady()
 {
     if (m_ready)
         return {};
-    if (m_process->state() == QProcess::NotRunning)
-        start();
+    start();
     const QDeadlineTimer deadline(startMilliseconds);
     Reply reply{};
     if (!receive(&reply, sizeof reply, deadline) || reply != Reply::Ready) {

@@ -26,6 +26,7 @@ public:
     PictureDecode::Decoded decode(const QByteArray &bytes);
 
 private:
+    // Unless it is running already.
     void start();
     // Empty once the decoder has said it is ready; otherwise why it is not.
     QString awaitReady();

@@ -31,10 +31,8 @@ PictureLoader::Loaded PictureLoader::load(const QString &path)
     if (const auto last = m_lastPictures.constFind(path); last != m_lastPictures.cend() && last->bytes == read.bytes)
         return {last->picture, {}};
     const PictureDecode::Decoded decoded = m_decoder->decode(read.bytes);
-    if (!decoded.reason.isEmpty()) {
-        m_lastPictures.remove(path);
+    if (!decoded.reason.isEmpty())
         return {{}, PictureFile::failure(path, decoded.reason)};
-    }
     const QPixmap picture = QPixmap::fromImage(decoded.image);
     m_lastPictures.insert(path, {read.bytes, picture});
     return {picture, {}};
