@@ -436,6 +436,10 @@ xsession_await_deal() {
 
 xsession_fail() {
     echo "FAIL: $*" >&2
+    # What the screen showed then, for whoever reads the failure.
+    if [ -n "${XSESSION_FAILURE_SHOT:-}" ] && [ -n "${DISPLAY:-}" ]; then
+        import -window root "$XSESSION_FAILURE_SHOT" 2>/dev/null && echo "  the screen: $XSESSION_FAILURE_SHOT" >&2
+    fi
     [ -n "${XSESSION_LOG:-}" ] && [ -s "$XSESSION_LOG" ] && sed 's/^/  game: /' "$XSESSION_LOG" >&2
     exit 1
 }
