@@ -11,6 +11,7 @@
 //                              waits until every point shows one of its classes ("beige/blue");
 //                              prints the classes seen, where it runs out too
 //   click X Y                  a click of the first button, through XTEST
+//   key KEYSYM                 a press and release of a key, through XTEST
 //   idle                       waits until the game has handled all it was sent and painted
 //                              what that asked for (see settle())
 //   shot FILE                  the screen as it is, as a PPM file
@@ -436,6 +437,8 @@ int main(int argc, char *argv[])
         } else if (step == "click") {
             const int x = numbers(take(), 1)[0];
             probe.click({x, numbers(take(), 1)[0]});
+        } else if (step == "key") {
+            probe.key(probe.keycode(take()));
         } else if (step == "idle") {
             if (!probe.settle()) {
                 std::fprintf(stderr, "screenprobe: the game did not answer\n");

@@ -421,6 +421,18 @@ xsession_choose() {
     xsession_face_name "$seen"
 }
 
+# Chooses the card in a slot with its key, as xsession_choose does with a click.
+xsession_choose_key() {
+    local window=$1 slot=$2 at
+    at=$(xsession_probe_points "$window" "$(xsession_face_point "$slot")")
+    if [ -n "${SCREENPROBE:-}" ]; then
+        xsession_face_name "$("$SCREENPROBE" "$window" key "$slot" await "$XSESSION_WAIT" "$at=beige/blue")"
+    else
+        xdotool key "$slot"
+        xsession_await_face "$window" "$slot" turned
+    fi
+}
+
 # Waits until the game has handled everything sent to it so far, and painted what that asked
 # for: a check that something did not happen looks after this. Without the probe, as for the
 # installed package's own tests, nothing tells, and it returns at once.
