@@ -85,34 +85,40 @@ case "$file" in
     Zumbrel3.jpg) other=find ;;
     *) other= ;;
 esac
-# What slot 1 shows after a click: the dialog, or its card turned to whatever it shows.
-choice_shown() {
-    if dialog_shown; then
-        seen=dialog
-        return 0
-    fi
-    seen=$(xsession_card_face "$screen" 1)
-    [ "$seen" != facedown ]
-}
+# Whether the game shows its error dialog, or has ended.
+dialog_or_end() { dialog_shown || ! xsession_running; }
+# Whether the deal after a choice is over, or has failed.
+choice_dealt() { dialog_or_end || [ "$(xsession_card_face "$screen" 1)" = facedown ]; }
 for turn in $(seq 1 40); do
     started=$(date +%s%N)
-    xsession_click "$screen" slot1
-    xsession_poll choice_shown || xsession_fail "turn $turn: the choice showed no card and no dialog"
-    [ "$seen" = dialog ] && break
+    # Slot 1's card turned to whatever it shows, or the test screen hidden for the dialog.
+    seen=$(xsession_click_await --or-hidden "$screen" slot1 "$(xsession_face_point 1)=!dark")
+    case "$seen" in
+        hidden)
+            xsession_poll dialog_or_end || xsession_fail "turn $turn: the test screen hid, and no dialog came"
+            break
+            ;;
+        dark) xsession_fail "turn $turn: the choice showed no card and no dialog" ;;
+    esac
+    seen=$(xsession_face_name "$seen")
     if [ -z "$other" ]; then
-        xsession_expect "the chosen card before the first deal" "$(xsession_turned "$screen" 1)" turned
+        case "$seen" in
+            find | miss) echo "ok: the chosen card before the first deal is turned" ;;
+            *) xsession_fail "the chosen card before the first deal shows $seen" ;;
+        esac
+        # The deal reads the face-down file.
+        xsession_poll choice_dealt || xsession_fail "slot 1 was not dealt after the first choice"
         break
     fi
     [ "$seen" = "$other" ] || break
-    # The card showed is the other file's: its deal, then another try.
-    choice_dealt() { dialog_shown || [ "$(xsession_card_face "$screen" 1)" = facedown ]; }
+    # The card shown is the other file's: its deal, then another try.
     xsession_poll choice_dealt || xsession_fail "turn $turn: slot 1 was not dealt face down"
-    dialog_shown && break
+    dialog_or_end && break
 done
 
 if [ "$damage" = truncated ]; then
     # A truncated picture decodes as far as it goes, or fails like any other bad file.
-    [ "$seen" = dialog ] || xsession_settle "$screen"
+    [ "$seen" = hidden ] || xsession_settle "$screen"
     if xsession_running && xsession_is_viewable "$screen" && ! dialog_shown; then
         echo "ok: the truncated $file is shown"
         exit 0

@@ -31,8 +31,7 @@ end_game() {
 choose_until_white() {
     local slot=$1 x=$2 y=$3 try seen
     for try in $(seq 1 30); do
-        xsession_click "$screen" "slot$slot"
-        xsession_await "$screen" "$(xsession_face_point "$slot")=light/beige/blue" >/dev/null
+        xsession_click_await "$screen" "slot$slot" "$(xsession_face_point "$slot")=light/beige/blue" >/dev/null
         # The card has taken its picture's size too, and repainted what it covers now.
         xsession_settle "$screen"
         seen=$(xsession_looks "$screen" $((176 + 160 * (slot - 1) + x)) "$y")

@@ -7,9 +7,10 @@
 //   player sees them, whatever lies above the window.
 // Steps, run in order; each prints one line where it reports something:
 //   look POINT...              the colour class of each point now
-//   await SECONDS POINT=CLASSES...
-//                              waits until every point shows one of its classes ("beige/blue");
-//                              prints the classes seen, where it runs out too
+//   await SECONDS [or-hidden] POINT=CLASSES...
+//                              waits until every point shows one of its classes ("beige/blue",
+//                              "!dark" for any but dark), or with or-hidden until the window is
+//                              hidden; prints the classes seen ("hidden"), where it runs out too
 //   click X Y                  a click of the first button, through XTEST
 //   key KEYSYM                 a press and release of a key, through XTEST
 //   idle                       waits until the game has handled all it was sent and painted
@@ -149,6 +150,12 @@ public:
 
     Probe(const Probe &) = delete;
     Probe &operator=(const Probe &) = delete;
+
+    bool viewable()
+    {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(m_display, m_window, &attributes) && attributes.map_state == IsViewable;
+    }
 
     std::string look(Point at)
     {
@@ -352,20 +359,27 @@ Expectation expectation(const std::string &text)
     return expected;
 }
 
+// A class "!NAME" is any class but that one.
 bool shows(const std::string &seen, const std::vector<std::string> &classes)
 {
     for (const std::string &wanted : classes) {
-        if (seen == wanted)
+        if (wanted.size() > 1 && wanted[0] == '!' ? seen != wanted.substr(1) : seen == wanted)
             return true;
     }
     return false;
 }
 
-// Waits until every point shows one of its classes; what each showed last, or nothing.
-bool await(Probe &probe, const std::vector<Expectation> &expected, Clock::duration limit, std::string &seen)
+// Waits until every point shows one of its classes, or where told so until the window is
+// hidden; what each showed last, or "hidden".
+bool await(Probe &probe, const std::vector<Expectation> &expected, Clock::duration limit, std::string &seen,
+           bool orHidden = false)
 {
     const auto until = Clock::now() + limit;
     for (;;) {
+        if (orHidden && !probe.viewable()) {
+            seen = "hidden";
+            return true;
+        }
         seen.clear();
         bool all = true;
         for (const Expectation &each : expected) {
@@ -426,11 +440,14 @@ int main(int argc, char *argv[])
             std::printf("%s\n", probe.lookAll(points).c_str());
         } else if (step == "await") {
             const auto limit = seconds(take());
+            const bool orHidden = next < args.size() && args[next] == "or-hidden";
+            if (orHidden)
+                ++next;
             std::vector<Expectation> expected;
             while (more())
                 expected.push_back(expectation(take()));
             std::string seen;
-            const bool met = await(probe, expected, limit, seen);
+            const bool met = await(probe, expected, limit, seen, orHidden);
             std::printf("%s\n", seen.c_str());
             if (!met)
                 return 1;

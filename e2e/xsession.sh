@@ -396,29 +396,47 @@ xsession_await_panel() {
     xsession_panel_name "$seen"
 }
 
-# Chooses the card in a slot with a click and prints what it turned to, find or miss. The probe
-# watches from before the click, so that no card shown however briefly goes unseen; with
+# Clicks a control of a window and waits, as xsession_await does, for what that shows: the probe
+# watches from before the click, so that nothing shown however briefly goes unseen. With
+# --or-hidden the wait also ends, printing "hidden", once the window is hidden; with --shot FILE
+# the screen is saved as soon as the wait is over.
+xsession_click_await() {
+    local hidden=() shot=
+    while :; do
+        case "$1" in
+            --or-hidden) hidden=(or-hidden); shift ;;
+            --shot) shot=$2; shift 2 ;;
+            *) break ;;
+        esac
+    done
+    local window=$1 control=$2 x y points status=0
+    shift 2
+    if [ -z "${SCREENPROBE:-}" ]; then
+        xsession_click "$window" "$control"
+        xsession_await "$window" "$@" || status=$?
+        [ -n "$shot" ] && xsession_screenshot "$shot"
+        return "$status"
+    fi
+    read -r x y < <(xsession_control_centre "$control")
+    mapfile -t points < <(xsession_probe_points "$window" "$@")
+    "$SCREENPROBE" "$window" click "$x" $((y + $(xsession_menubar "$window"))) \
+        await "$XSESSION_WAIT" "${hidden[@]}" "${points[@]}" ${shot:+shot "$shot.ppm"} || status=$?
+    if [ -n "$shot" ] && [ -f "$shot.ppm" ]; then
+        convert "$shot.ppm" "$shot"
+        rm -f "$shot.ppm"
+    fi
+    return "$status"
+}
+
+# Chooses the card in a slot with a click and prints what it turned to, find or miss. With
 # --shot FILE it also saves the screen as the turned card shows.
 xsession_choose() {
-    local shot=
+    local shot=()
     if [ "$1" = --shot ]; then
-        shot=$2
+        shot=(--shot "$2")
         shift 2
     fi
-    local window=$1 slot=$2 x y menubar at seen
-    read -r x y < <(xsession_control_centre "slot$slot")
-    menubar=$(xsession_menubar "$window")
-    at=$(xsession_probe_points "$window" "$(xsession_face_point "$slot")")
-    if [ -n "${SCREENPROBE:-}" ]; then
-        seen=$("$SCREENPROBE" "$window" click "$x" $((y + menubar)) await "$XSESSION_WAIT" "$at=beige/blue" \
-            ${shot:+shot "$shot.ppm"})
-        [ -n "$shot" ] && [ -f "$shot.ppm" ] && convert "$shot.ppm" "$shot" && rm -f "$shot.ppm"
-    else
-        xsession_click "$window" "slot$slot"
-        seen=$(xsession_await "$window" "$(xsession_face_point "$slot")=beige/blue")
-        [ -n "$shot" ] && xsession_screenshot "$shot"
-    fi
-    xsession_face_name "$seen"
+    xsession_face_name "$(xsession_click_await "${shot[@]}" "$1" "slot$2" "$(xsession_face_point "$2")=beige/blue")"
 }
 
 # Chooses the card in a slot with its key, as xsession_choose does with a click.
@@ -459,7 +477,7 @@ xsession_fail() {
 xsession_expect() {
     local what=$1 actual=$2 expected=$3
     [ "$actual" = "$expected" ] || xsession_fail "$what: expected $expected, got $actual"
-    echo "ok: $what is $expected"
+    echo "ok: $what is $expected (at ${SECONDS} s)"
 }
 
 # Plays a turn and a deal with an installed game, which proves it finds its picture files, then
