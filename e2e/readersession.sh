@@ -92,7 +92,20 @@ rsession_start() {
         >"$dir/speech-dispatcher.out" 2>&1 &
     RSESSION_SPEECH_PID=$!
 
-    orca --replace --user-prefs "$dir/orca" --debug-file="$dir/orca.log" >"$dir/orca.out" 2>&1 &
+    # Orca runs once for a user: one started with --replace ends every other, and one started
+    # without it will not run beside another. In a process namespace of its own it sees no
+    # other, so sessions run side by side and a player's own Orca is left alone.
+    local alone=()
+    if unshare --pid --fork --mount-proc --kill-child true 2>/dev/null; then
+        alone=(unshare --pid --fork --mount-proc --kill-child)
+    elif unshare --user --map-root-user --pid --fork --mount-proc --kill-child true 2>/dev/null; then
+        alone=(unshare --user --map-root-user --pid --fork --mount-proc --kill-child)
+    elif pgrep -u "$(id -u)" -x orca >/dev/null; then
+        echo "SKIP: an Orca of this user runs, and no process namespace of its own can be made for another"
+        exit 77
+    fi
+    "${alone[@]}" orca ${alone:+--replace} --user-prefs "$dir/orca" --debug-file="$dir/orca.log" \
+        >"$dir/orca.out" 2>&1 &
     RSESSION_READER_PID=$!
     # Orca says so once it listens to the accessibility bus and speaks.
     if ! xsession_poll rsession_heard_contains "Screen reader on" 0 &&
