@@ -12,7 +12,9 @@ command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 xsession_start || exit 1
 trap 'xsession_stop; winesession_stop' EXIT
 winesession_start || { echo "no Wine prefix" >&2; exit 1; }
-# Wine finds the machine's faces through fontconfig; a configuration without folders hides them.
+# Wine finds the machine's faces through fontconfig, and keeps those it found in the registry;
+# a configuration without folders hides them, and the registry forgets them.
+sed -i '/^"[^"]*"="Z:\\\\usr\\\\share\\\\fonts\\\\/d' "$WINEPREFIX/user.reg" "$WINEPREFIX/system.reg"
 printf '<?xml version="1.0"?>\n<fontconfig><cachedir>%s</cachedir></fontconfig>\n' "$WINESESSION_DIR/fontconfig" \
     >"$WINESESSION_DIR/fonts.conf"
 export FONTCONFIG_FILE="$WINESESSION_DIR/fonts.conf"

@@ -40,7 +40,7 @@ registered() {
     wine reg query "$key" /v "$1" 2>/dev/null | tr -d '\r' | awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
 }
 
-folder="$(unix_folder LOCALAPPDATA)/Programs/Justice Dept."
+folder="$(unix_folder LOCALAPPDATA)/Programs/Justice Dept"
 shortcut="$(unix_folder APPDATA)/Microsoft/Windows/Start Menu/Programs/Justice Dept..lnk"
 [ -n "$folder" ] || xsession_fail "no local application data folder in the Wine prefix"
 
@@ -54,7 +54,7 @@ for file in $(cd "$unpacked" && find . -type f); do
 done
 echo "ok: every installed file is the zip's"
 [ -f "$shortcut" ] || xsession_fail "no Start menu entry \"Justice Dept.\""
-strings -a -el "$shortcut" | grep -qi 'Justice Dept\.\\justice-dept\.exe$' ||
+strings -a -el "$shortcut" | grep -qi 'Justice Dept\\justice-dept\.exe$' ||
     xsession_fail "the Start menu entry does not start the installed game"
 echo "ok: the Start menu entry starts the installed game"
 

@@ -28,13 +28,16 @@ copy_source() {
 
 build() {
     local folder=$1
-    copy_source "$folder/source"
     { "$qt_cmake" -S "$folder/source" -B "$folder/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF -DJUSTICE_BENCHMARKS=OFF &&
         cmake --build "$folder/build" --parallel "$jobs" --target windows-zip windows-installer; } \
         >"$folder/build.log" 2>&1 || { tail -40 "$folder/build.log" >&2; xsession_fail "the build in $folder failed"; }
 }
 
+# One copy, for both builds: the checkout may change while they run.
+copy_source "$scratch/one/source"
+mkdir -p "$scratch/two/somewhere/else"
+cp -a "$scratch/one/source" "$scratch/two/somewhere/else/source"
 build "$scratch/one"
 build "$scratch/two/somewhere/else"
 for file in justice-dept.exe "justice-dept-$version-windows-x64.zip" "justice-dept-$version-windows-x64-setup.exe"; do
