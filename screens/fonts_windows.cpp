@@ -9,7 +9,8 @@ void installSubstitutes()
 {
     // Windows has neither face that the Linux build takes from its packages, and the faces it
     // has under these names differ from one machine to the next, so the program carries the
-    // condensed OCR-A and the bold Liberation Sans, and draws its labels as on Linux.
+    // condensed OCR-A and the bold Liberation Sans, and draws its labels as on Linux: through
+    // FreeType, which the program's qt.conf chooses (qt-windows.conf).
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/OCRACondensed.ttf"));
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSans-Bold.ttf"));
     QFont::insertSubstitutions(ocrFamily, QStringList{QStringLiteral("OCRACondensed")});
@@ -21,11 +22,10 @@ QFont bold(const QString &family, qreal pointSize)
     QFont font(family);
     font.setPointSizeF(pointSize);
     font.setWeight(QFont::Bold);
-    // The condensed OCR-A has no bold of its own, and Windows emboldens it one pixel wider a
-    // letter, which cuts the longest instruction line (42 letters on 513 pixels); its letters
-    // keep the advance they have on Linux. The label face has a bold of its own.
-    if (family == ocrFamily)
-        font.setLetterSpacing(QFont::AbsoluteSpacing, -1);
+    // Hinted as Linux hints them, across only, so that the letters keep the advances the
+    // screens were laid out with; Windows' own hinting widens the condensed OCR-A a pixel a
+    // letter, which cuts the longest instruction line (42 letters on 513 pixels).
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 
