@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The program for Windows under Wine, in a virtual X server with a window manager: a choice, a
-# deal and Exit, with the pictures read from the program's folder; then, with Perp.jpg gone,
-# the failure's dialog and status.
-# Usage: play.sh PROGRAM SCREENSHOT_FOLDER
+# The program for Windows under Wine, in a virtual X server with a window manager, as the zip
+# unpacks it: a choice, a deal and Exit, with the pictures read from the program's folder;
+# then, with Perp.jpg gone, the failure's dialog and status.
+# Usage: play.sh ZIP SCREENSHOT_FOLDER
 set -uo pipefail
-program=$1
+zip=$1
 shots=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../xsession.sh"
@@ -21,12 +21,12 @@ xsession_launch() {
 }
 
 xsession_start || exit 1
-folder=$(mktemp -d)
-trap 'xsession_stop; winesession_stop; rm -rf "$folder"' EXIT
+scratch=$(mktemp -d)
+trap 'xsession_stop; winesession_stop; rm -rf "$scratch"' EXIT
 winesession_start || xsession_fail "no Wine prefix"
 
-# The unpacked zip: the program and its pictures in a folder of their own.
-cp "$program" "$(dirname "$program")"/{justice-dept-decoder.exe,CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder"
+(cd "$scratch" && cmake -E tar xf "$zip") || xsession_fail "cannot unpack $zip"
+folder=$(echo "$scratch"/justice-dept-*)
 cd "$folder" || exit 1
 
 winesession_open_test bash "$here/wine.sh" "$folder/justice-dept.exe"
