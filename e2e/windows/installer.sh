@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The installer under Wine, as a player without administrator rights runs it: a silent install
 # puts every file of the zip, and an uninstaller, in the player's own programs folder, with an
-# entry in the Start menu and one in the player's list of apps; the installed game plays a turn
-# and ends from Exit with status 0; a silent uninstall then leaves nothing of it behind.
+# entry in the Start menu and one in the player's list of apps, and the same once more over that
+# install; the installed game plays a turn and ends from Exit with status 0; a silent uninstall
+# then leaves nothing of it behind.
 # Usage: installer.sh INSTALLER ZIP
 set -uo pipefail
 installer=$1
@@ -45,6 +46,8 @@ shortcut="$(unix_folder APPDATA)/Microsoft/Windows/Start Menu/Programs/Justice D
 [ -n "$folder" ] || xsession_fail "no local application data folder in the Wine prefix"
 
 run "$installer" /S || xsession_fail "the silent install failed"
+# Over an install, the earlier one goes first: what follows holds for the second.
+run "$installer" /S || xsession_fail "the silent install over an install failed"
 (cd "$scratch" && cmake -E tar xf "$zip") || xsession_fail "cannot unpack $zip"
 unpacked=$(echo "$scratch"/justice-dept-*)
 xsession_expect "files installed" "$(cd "$folder" && find . -type f | sort | tr '\n' ' ')" \
