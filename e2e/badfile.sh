@@ -85,24 +85,41 @@ case "$file" in
     Zumbrel3.jpg) other=find ;;
     *) other= ;;
 esac
+# Whether the game shows its error dialog, or has ended.
+dialog_or_end() { dialog_shown || ! xsession_running; }
+# Whether the deal after a choice is over, or has failed.
+choice_dealt() { dialog_or_end || [ "$(xsession_card_face "$screen" 1)" = facedown ]; }
 for turn in $(seq 1 40); do
     started=$(date +%s%N)
-    xsession_click "$screen" slot1
-    sleep 0.25
+    # Slot 1's card turned to whatever it shows, or the test screen hidden for the dialog.
+    seen=$(xsession_click_await --or-hidden "$screen" slot1 "$(xsession_face_point 1)=!dark")
+    case "$seen" in
+        hidden)
+            xsession_poll dialog_or_end || xsession_fail "turn $turn: the test screen hid, and no dialog came"
+            break
+            ;;
+        dark) xsession_fail "turn $turn: the choice showed no card and no dialog" ;;
+    esac
+    seen=$(xsession_face_name "$seen")
     if [ -z "$other" ]; then
-        xsession_expect "the chosen card before the first deal" "$(xsession_turned "$screen" 1)" turned
+        case "$seen" in
+            find | miss) echo "ok: the chosen card before the first deal is turned" ;;
+            *) xsession_fail "the chosen card before the first deal shows $seen" ;;
+        esac
+        # The deal reads the face-down file.
+        xsession_poll choice_dealt || xsession_fail "slot 1 was not dealt after the first choice"
         break
     fi
-    dialog_shown && break
-    face=$(xsession_card_face "$screen" 1)
-    [ "$face" = "$other" ] || break
-    sleep 0.8
+    [ "$seen" = "$other" ] || break
+    # The card shown is the other file's: its deal, then another try.
+    xsession_poll choice_dealt || xsession_fail "turn $turn: slot 1 was not dealt face down"
+    dialog_or_end && break
 done
 
 if [ "$damage" = truncated ]; then
     # A truncated picture decodes as far as it goes, or fails like any other bad file.
-    sleep 1.5
-    if xsession_running && xsession_is_viewable "$screen"; then
+    [ "$seen" = hidden ] || xsession_settle "$screen"
+    if xsession_running && xsession_is_viewable "$screen" && ! dialog_shown; then
         echo "ok: the truncated $file is shown"
         exit 0
     fi
@@ -118,9 +135,6 @@ xsession_expect "game windows shown with the dialog" "$(xdotool search --onlyvis
 grep -qF "Cannot load the picture \"$picture\": $reason" "$XSESSION_LOG" ||
     xsession_fail "the message does not name $picture and \"$reason\""
 echo "ok: $(grep -F 'Cannot load' "$XSESSION_LOG")"
-
-
-[ "$shown_after" -lt 2000 ] || xsession_fail "the dialog took ${shown_after} ms to appear"
 
 # A file a player may drop in costs the game no more memory than a normal one. Built with
 # AddressSanitizer, the game's own memory says nothing of this.
@@ -145,5 +159,5 @@ xsession_expect "exit status" "$status" 1
 if grep -qiE 'sanitizer|runtime error|core dumped' "$XSESSION_LOG"; then
     xsession_fail "the game reported a fault"
 fi
-[ "$ended_after" -lt 2000 ] || xsession_fail "the game took ${ended_after} ms to end after the dialog"
+# How long each took, for the reader: the bounds themselves are the decoder's, tested beside it.
 echo "ok: dialog ${shown_after} ms after the click; the game ended ${ended_after} ms after the dialog"

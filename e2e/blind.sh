@@ -1,26 +1,35 @@
 #!/usr/bin/env bash
 # The test is blind: tried from outside, as a player after a high rating would try it, no way
 # of choosing does better than chance.
-# Usage: blind.sh GAME DEALDAMAGE first|flood-click|flood-key|damage
+# Usage: blind.sh GAME first|flood-click|flood-key|damage
 #   first:       the first choice after a fresh start, always slot 1
 #   flood-click: after a choice, the same slot clicked again and again across its deal
 #   flood-key:   the same with the slot's key
 #   damage:      what the X server reports repainted by each deal, watched by another client
 set -uo pipefail
 game=$1
-dealdamage=$2
-way=$3
+way=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
+[ -n "${SCREENPROBE:-}" ] || { echo "SKIP: no SCREENPROBE to watch the deals with"; exit 77; }
 xsession_start || exit 1
 trap xsession_stop EXIT
 
-# The one card of the row that shows its face, as "slot face".
+# The faces of the row's cards, one word a slot, as a probe's classes tell them.
+row_faces() {
+    local slot names=
+    for slot in $1; do
+        names="$names $(xsession_face_name "$slot")"
+    done
+    echo "${names# }"
+}
+
+# The one card of the row that shows its face, as "slot face", from the row's faces.
 turned_card() {
-    local slot face turned=
-    for slot in 1 2 3; do
-        face=$(xsession_card_face "$screen" "$slot")
+    local slot=0 face turned=
+    for face in $1; do
+        slot=$((slot + 1))
         case "$face" in
             find | miss) turned="$turned$slot $face " ;;
             facedown) ;;
@@ -31,13 +40,29 @@ turned_card() {
     echo "${turned% }"
 }
 
+# The row's face points, as the probe takes them.
+row_points() {
+    local slot
+    for slot in 1 2 3; do
+        xsession_probe_points "$screen" "$(xsession_face_point "$slot")"
+    done
+}
+
+# Waits until the whole row lies face down, the deal over.
+await_dealt() {
+    local points
+    mapfile -t points < <(row_points)
+    [ "$("$SCREENPROBE" "$screen" await "$XSESSION_WAIT" "${points[@]/%/=dark}")" = "dark dark dark" ] ||
+        xsession_fail "the row was not dealt face down"
+}
+
 # Restart after the twentieth choice, and StartTest, so that choices never hand over.
 start_again() {
-    sleep 0.9
+    await_dealt
     xsession_click "$screen" Restart
-    sleep 0.3
+    xsession_expect "the panel after Restart" "$(xsession_await_panel "$screen" instructions)" instructions
     xsession_click "$screen" Starttestbutton
-    sleep 0.3
+    xsession_expect "the panel after StartTest" "$(xsession_await_panel "$screen" cards)" cards
 }
 
 case "$way" in
@@ -49,9 +74,12 @@ first)
     finds=0
     for start in $(seq 1 "$starts"); do
         xsession_open_test "$game"
-        xsession_click "$screen" slot1
-        sleep 0.2
-        chosen=$(turned_card) || exit 1
+        mapfile -t points < <(row_points)
+        read -r x y < <(xsession_control_centre slot1)
+        faces=$("$SCREENPROBE" "$screen" click "$x" $((y + $(xsession_menubar "$screen"))) \
+            await "$XSESSION_WAIT" "${points[0]}=beige/blue" look "${points[@]}") ||
+            xsession_fail "start $start: slot 1 did not turn"
+        chosen=$(turned_card "$(row_faces "$(tail -n 1 <<<"$faces")")") || exit 1
         [ "$chosen" = "1 find" ] && finds=$((finds + 1))
         kill "$XSESSION_GAME_PID"
         wait "$XSESSION_GAME_PID" 2>/dev/null
@@ -66,28 +94,47 @@ flood-click | flood-key)
     # 5 times in 9 by chance; a press that chose the card the slot held before the deal would
     # agree every time. Of 30 rounds, 27 agreements or more would come by chance about once in
     # 20,000 runs.
+    # The flood must reach across the deal: a round whose presses began only after the deal
+    # was seen says nothing, and is played again.
     rounds=30
     agreed=0
+    round=0
+    choices=0
     xsession_open_test "$game"
     read -r x y < <(xsession_control_centre slot1)
-    read -r _ _ menubar < <(xsession_inner_area "$screen")
-    for round in $(seq 1 "$rounds"); do
-        xdotool mousemove --window "$screen" "$x" $((y + menubar)) click 1
-        sleep 0.2
-        chosen=$(turned_card) || exit 1
-        sleep 0.3
-        if [ "$way" = flood-click ]; then
-            xdotool click --repeat 60 --delay 5 1
-        else
-            xdotool key --repeat 60 --delay 5 1
-        fi
-        sleep 0.05
+    menubar=$(xsession_menubar "$screen")
+    mapfile -t points < <(row_points)
+    # The result and the rating, below the row.
+    texts="240,$((360 + menubar)),281,161"
+    if [ "$way" = flood-click ]; then
+        press=(click "$x,$((y + menubar))")
+    else
+        press=(key 1)
+    fi
+    while [ "$round" -lt "$rounds" ]; do
+        faces=$("$SCREENPROBE" "$screen" click "$x" $((y + menubar)) \
+            await "$XSESSION_WAIT" "${points[0]}=beige/blue" look "${points[@]}") ||
+            xsession_fail "round $round: slot 1 did not turn"
+        chosen=$(turned_card "$(row_faces "$(tail -n 1 <<<"$faces")")") || exit 1
+        flood=$("$SCREENPROBE" "$screen" flood "${press[@]}" "$XSESSION_WAIT" "$texts" "${points[@]}") ||
+            xsession_fail "round $round: the flood of presses took no choice after the deal"
+        choices=$((choices + 2))
+        read -r _ before row <<<"$flood"
         # The press taken turns the card that lies in the pressed slot once the deal is over.
-        pressed=$(turned_card) || exit 1
-        [ "${pressed%% *}" = 1 ] || xsession_fail "round $round: the press turned the card in slot ${pressed%% *}"
-        [ "$pressed" = "$chosen" ] && agreed=$((agreed + 1))
-        sleep 0.6
-        [ $((round % 10)) -eq 0 ] && start_again
+        pressed=$(turned_card "$(row_faces "$row")") || exit 1
+        if [ "$before" -gt 0 ]; then
+            round=$((round + 1))
+            [ "${pressed%% *}" = 1 ] || xsession_fail "round $round: the press turned the card in slot ${pressed%% *}"
+            [ "$pressed" = "$chosen" ] && agreed=$((agreed + 1))
+        else
+            echo "  a flood began after its deal; that round is played again"
+        fi
+        if [ "$choices" -ge 20 ]; then
+            start_again
+            choices=0
+        else
+            await_dealt
+        fi
     done
     [ "$agreed" -lt 27 ] || xsession_fail "a press flooded across a deal follows the card: $agreed agreements in $rounds"
     echo "ok: a press flooded across the deal agreed with the choice before it $agreed times in $rounds"
@@ -102,10 +149,25 @@ damage)
     command -v strace >/dev/null && tracer=(strace -f -qq -e trace=openat -o "$XSESSION_DIR/opened")
     xsession_open_test "${tracer[@]}" "$game"
     read -r x y < <(xsession_control_centre slot2)
-    read -r _ _ menubar < <(xsession_inner_area "$screen")
-    # The row of cards: slots 1 to 3, 107 x 146 pixels each, 160 pixels apart.
-    "$dealdamage" "$screen" "$turns" "$x" $((y + menubar)) 176 $((176 + menubar)) 427 146 >"$XSESSION_DIR/deals" ||
-        xsession_fail "the damage could not be watched"
+    menubar=$(xsession_menubar "$screen")
+    face=$(xsession_probe_points "$screen" "$(xsession_face_point 2)")
+    # The row of cards: slots 1 to 3, 107 x 146 pixels each, 160 pixels apart. A deal that
+    # came before the choice's own repaint was seen over cannot be told from it: that turn is
+    # played again, and so the files opened are counted by the deals.
+    dealt=0
+    deals_done=0
+    while [ "$dealt" -lt "$turns" ]; do
+        watched=$("$SCREENPROBE" "$screen" deal "$x" $((y + menubar)) "$face" "176,$((176 + menubar)),427,146") ||
+            xsession_fail "the damage could not be watched"
+        deals_done=$((deals_done + 1))
+        if [ "$watched" = missed ]; then
+            echo "  a deal came before the choice was seen painted; that turn is played again"
+        else
+            echo "$watched" >>"$XSESSION_DIR/deals"
+            dealt=$((dealt + 1))
+        fi
+        [ $((deals_done % 20)) -eq 0 ] && start_again
+    done
     xsession_expect "deals watched" "$(wc -l <"$XSESSION_DIR/deals")" "$turns"
     sort "$XSESSION_DIR/deals" | uniq -c | sed 's/^/  /'
     xsession_expect "kinds of deal seen from outside" "$(sort -u "$XSESSION_DIR/deals" | wc -l)" 1
@@ -113,7 +175,7 @@ damage)
     if [ "${#tracer[@]}" -gt 0 ]; then
         # One read of the face-down picture a deal, whichever card goes where.
         xsession_expect "times the face-down picture was opened" \
-            "$(grep -c 'CrestofJustice\.jpg' "$XSESSION_DIR/opened")" "$turns"
+            "$(grep -c 'CrestofJustice\.jpg' "$XSESSION_DIR/opened")" "$deals_done"
     fi
     ;;
 *)

@@ -19,10 +19,11 @@ expect_ended() {
 xsession_open_test "$game"
 # Each choice waits for the deal that follows the one before.
 for turn in $(seq 1 20); do
-    xsession_click "$screen" slot$(( (turn % 3) + 1 ))
-    sleep 0.85
+    slot=$(( (turn % 3) + 1 ))
+    xsession_choose "$screen" "$slot" >/dev/null
+    xsession_await_deal "$screen" "turn $turn: slot $slot after the deal" "$slot" >/dev/null
 done
-sleep 0.3
+xsession_expect "Exit after twenty turns" "$(xsession_await "$screen" 538,470=light)" light
 xsession_click "$screen" Exitprog
 expect_ended "Exit on the test screen"
 
@@ -39,7 +40,9 @@ expect_ended "the menu screen's close control"
 # Exit on the menu screen ends the game while the test screen is open.
 xsession_open_test --no-start "$game"
 xdotool windowactivate --sync "$menu"
-sleep 0.3
+menu_active() { [ "$(xdotool getactivewindow)" = "$menu" ]; }
+xsession_poll menu_active || xsession_fail "the menu screen did not become active"
+xsession_settle "$screen"
 xsession_is_viewable "$screen" || xsession_fail "the test screen closed when the menu screen came forward"
 xsession_click "$menu" Exit
 expect_ended "Exit on the menu screen during a test"

@@ -10,36 +10,43 @@ command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 xsession_start || exit 1
 trap xsession_stop EXIT
 
+active_is() { [ "$(xdotool getactivewindow)" = "$1" ]; }
+
 minimize() {
     xdotool windowminimize --sync "$screen"
-    sleep 0.3
+    xsession_poll active_is "$menu"
     xsession_expect "the window active once the test screen is minimized" "$(xdotool getactivewindow)" "$menu"
 }
 
 restore() {
     xdotool windowactivate --sync "$screen"
-    sleep 0.3
+    xsession_poll active_is "$screen" || xsession_fail "the test screen did not come back"
 }
 
 xsession_open_test "$game"
-xsession_click "$screen" slot2
-sleep 0.9
+xsession_choose "$screen" 2 >/dev/null
+xsession_await_deal "$screen" "slot 2 after the deal" 2
 
 minimize
 restore
+xsession_settle "$screen"
 xsession_expect "the test after minimizing and restoring" "$(xsession_panel "$screen")" cards
 xsession_expect "the card dealt face down meanwhile" "$(xsession_card_face "$screen" 2)" facedown
+# The test goes on: a choice still turns a card.
+case "$(xsession_choose "$screen" 1)" in
+    find | miss) echo "ok: a choice after restoring turns a card" ;;
+    *) xsession_fail "a choice after restoring turned no card" ;;
+esac
+xsession_await_deal "$screen" "slot 1 after the deal" 1
 
 minimize
 xdotool mousemove --window "$menu" 100 100 click 1
-sleep 0.3
 restore
-xsession_expect "the test after a click on the menu" "$(xsession_panel "$screen")" instructions
+xsession_expect "the test after a click on the menu" "$(xsession_await_panel "$screen" instructions)" instructions
 
 xsession_click "$screen" Starttestbutton
-sleep 0.3
+xsession_expect "the test after StartTest" "$(xsession_await_panel "$screen" cards)" cards
 minimize
 xsession_click "$menu" Command1
-sleep 0.3
-xsession_is_viewable "$screen" || xsession_fail "the training button left the test screen minimized"
-xsession_expect "the test after the training button" "$(xsession_panel "$screen")" instructions
+xsession_poll xsession_is_viewable "$screen" || xsession_fail "the training button left the test screen minimized"
+xsession_expect "the test after the training button" "$(xsession_await_panel "$screen" instructions)" instructions

@@ -40,6 +40,7 @@ build_package() {
 build_package "$scratch/one"
 grep -q "100% tests passed" "$scratch/one/build.log" || xsession_fail "the package build ran no tests"
 echo "ok: built, and dh_auto_test passed $(grep -o 'failed out of [0-9]*' "$scratch/one/build.log" | grep -o '[0-9]*$') tests"
+# Two seconds apart, so that a time written into a build would differ between the two.
 sleep 2
 build_package "$scratch/two/somewhere/else" DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck
 built_tests=$(find "$scratch/two/somewhere/else/source/debian/build" -name 'tst_*' -type f -executable | wc -l)

@@ -17,108 +17,130 @@ ln -s "$game" "$elsewhere/justice-dept"
 cd "$elsewhere" || exit 1
 xsession_launch "$elsewhere/justice-dept"
 
-menu=$(xsession_wait_window "Justice Dept.") || xsession_fail "no menu screen"
+menu=$(xsession_wait_menu) || xsession_fail "no menu screen"
 xsession_expect "menu screen's outer corner" "$(xsession_frame_corner "$menu")" "0 0"
 xsession_expect "test screen before training" "$(xdotool search --onlyvisible --name '^Vlo Test$' | wc -l)" 0
 xsession_screenshot "$shots/1-menu.png"
 
 xsession_click "$menu" Command1
 screen=$(xsession_wait_window "Vlo Test") || xsession_fail "no test screen"
-sleep 0.3
-xsession_expect "test screen on opening" "$(xsession_panel "$screen")" instructions
+xsession_expect "test screen on opening" "$(xsession_await_panel "$screen" instructions)" instructions
 xsession_expect "Restart on opening" "$(xsession_looks "$screen" 194 470)" dark
 xsession_screenshot "$shots/2-instructions.png"
 
 xsession_click "$screen" Starttestbutton
-sleep 0.3
-xsession_expect "after StartTest" "$(xsession_panel "$screen")" cards
-xsession_click "$screen" slot2
-sleep 0.2
-xsession_expect "first choice, in slot 2" "$(xsession_turned "$screen" 2)" turned
+xsession_expect "after StartTest" "$(xsession_await_panel "$screen" cards)" cards
+case "$(xsession_choose "$screen" 2)" in
+    find | miss) echo "ok: first choice, in slot 2, is turned" ;;
+    *) xsession_fail "first choice, in slot 2, did not turn" ;;
+esac
+xsession_await_deal "$screen" "slot 2 after the first deal" 2
+
+# A check that the test goes on is followed by a choice: a test started again would show its
+# instructions over the cards, and the click would turn nothing.
+goes_on() {
+    xsession_settle "$screen"
+    xsession_expect "$1" "$(xsession_panel "$screen")" cards
+    case "$(xsession_choose "$screen" 1)" in
+        find | miss) ;;
+        *) xsession_fail "$1: a choice turned no card" ;;
+    esac
+    xsession_await_deal "$screen" "$1: slot 1 after its deal" 1
+}
+
+# Comes back to the test screen and waits until the window manager has made it the active one.
+come_back() {
+    xdotool windowactivate --sync "$screen"
+    active() { [ "$(xdotool getactivewindow)" = "$screen" ]; }
+    xsession_poll active || xsession_fail "the test screen did not become active"
+}
 
 # Opening and closing the Help menu, or visiting another application, is no new activation.
 xdotool mousemove --window "$screen" 20 10 click 1
-sleep 0.4
+help_menu() { xdotool search --onlyvisible --pid "$XSESSION_GAME_PID" 2>/dev/null | grep -vxE "$menu|$screen" | head -n 1; }
+help_shown() { [ -n "$(help_menu)" ]; }
+help_gone() { [ -z "$(help_menu)" ]; }
+xsession_poll help_shown || xsession_fail "the Help menu did not open"
 xsession_screenshot "$shots/help-menu.png"
 xdotool key Escape
-sleep 0.3
+xsession_poll help_gone || xsession_fail "the Help menu stayed open"
 xdotool key Escape
-sleep 0.3
-xsession_expect "after the Help menu" "$(xsession_panel "$screen")" cards
+goes_on "after the Help menu"
 
 xmessage -geometry +300+650 "another application" &
 other=$!
 other_window=$(xsession_wait_window "xmessage") || xsession_fail "no other application"
 xdotool windowactivate --sync "$other_window"
-sleep 0.3
-xdotool windowactivate --sync "$screen"
-sleep 0.3
-xsession_expect "after another application" "$(xsession_panel "$screen")" cards
+other_active() { [ "$(xdotool getactivewindow)" = "$other_window" ]; }
+xsession_poll other_active || xsession_fail "the other application did not become active"
+come_back
+goes_on "after another application"
 kill "$other"
 
 # The menu screen in front and the test screen back, the player doing nothing on the menu:
 # the test goes on.
+menu_active() { [ "$(xdotool getactivewindow)" = "$menu" ]; }
 xdotool windowactivate --sync "$menu"
-sleep 0.3
-xdotool windowactivate --sync "$screen"
-sleep 0.3
-xsession_expect "after the menu screen in front" "$(xsession_panel "$screen")" cards
+xsession_poll menu_active || xsession_fail "the menu screen did not become active"
+come_back
+goes_on "after the menu screen in front"
 
 # Coming back from a click on the menu screen starts the test again.
 xdotool windowactivate --sync "$menu"
-sleep 0.3
+xsession_poll menu_active || xsession_fail "the menu screen did not become active"
 xdotool mousemove --window "$menu" 100 100 click 1
-sleep 0.3
-xdotool windowactivate --sync "$screen"
-sleep 0.3
-xsession_expect "after a click on the menu screen" "$(xsession_panel "$screen")" instructions
+come_back
+xsession_expect "after a click on the menu screen" "$(xsession_await_panel "$screen" instructions)" instructions
 
 xsession_click "$screen" Starttestbutton
-sleep 0.3
+xsession_expect "after StartTest again" "$(xsession_await_panel "$screen" cards)" cards
 finds=0
 misses=0
 for turn in $(seq 1 21); do
     slot=$(( (turn % 3) + 1 ))
-    xsession_click "$screen" "slot$slot"
-    sleep 0.15
-    [ "$turn" -eq 21 ] && break
-    face=$(xsession_card_face "$screen" "$slot")
+    if [ "$turn" -eq 21 ]; then
+        xsession_click "$screen" "slot$slot"
+        break
+    fi
+    shot=
+    [ "$finds" -eq 0 ] && shot=$shots/3-find.png
+    [ "$misses" -eq 0 ] && [ "$finds" -gt 0 ] && shot=$shots/4-miss.png
+    face=$(xsession_choose ${shot:+--shot "$shot.try.png"} "$screen" "$slot")
     case "$face" in
         find)
             finds=$((finds + 1))
-            [ "$finds" -eq 1 ] && xsession_screenshot "$shots/3-find.png"
+            [ "$finds" -eq 1 ] && [ -n "$shot" ] && mv "$shot.try.png" "$shots/3-find.png"
             ;;
         miss)
             misses=$((misses + 1))
-            [ "$misses" -eq 1 ] && xsession_screenshot "$shots/4-miss.png"
+            [ "$misses" -eq 1 ] && [ -n "$shot" ] && mv "$shot.try.png" "$shots/4-miss.png"
             ;;
         *) xsession_fail "turn $turn: slot $slot shows $face" ;;
     esac
+    rm -f "$shots"/*.try.png
+    xsession_await_deal "$screen" "slot $slot after the deal" "$slot"
     if [ "$turn" -eq 20 ]; then
-        xsession_expect "Restart after twenty turns" "$(xsession_looks "$screen" 194 470)" light
-        xsession_expect "Exit after twenty turns" "$(xsession_looks "$screen" 538 470)" light
+        xsession_expect "Restart after twenty turns" "$(xsession_await "$screen" 194,470=light)" light
+        xsession_expect "Exit after twenty turns" "$(xsession_await "$screen" 538,470=light)" light
         xsession_screenshot "$shots/5-final.png"
     else
         xsession_expect "Restart on turn $turn" "$(xsession_looks "$screen" 194 470)" dark
     fi
-    sleep 0.8
-    xsession_expect "slot $slot after the deal" "$(xsession_card_face "$screen" "$slot")" facedown
 done
 echo "ok: $finds finds and $misses misses in twenty turns"
 
 xsession_wait_hidden "$screen" || xsession_fail "the test screen stayed after the 21st choice"
 xsession_is_viewable "$menu" || xsession_fail "the menu screen is gone"
-sleep 0.3
+xsession_expect "the menu screen again" "$(xsession_await "$menu" 360,300=light)" light
 xsession_screenshot "$shots/6-menu-again.png"
 
 # The same test screen comes back, with a new test.
 xsession_click "$menu" Command1
 again=$(xsession_wait_window "Vlo Test") || xsession_fail "no test screen the second time"
 xsession_expect "the test screen's window" "$again" "$screen"
-sleep 0.3
-xsession_expect "test screen on coming back" "$(xsession_panel "$screen")" instructions
+xsession_expect "test screen on coming back" "$(xsession_await_panel "$screen" instructions)" instructions
 xdotool windowactivate --sync "$menu"
-sleep 0.3
+xsession_poll menu_active || xsession_fail "the menu screen did not become active"
 
 xsession_click "$menu" Exit
 xsession_wait_exit

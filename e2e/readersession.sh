@@ -39,10 +39,24 @@ rsession_heard_contains() {
     rsession_heard "$2" | grep -qF -- "$1"
 }
 
-# Waits up to 10 seconds until Orca has said the words since the mark.
+# Waits until Orca has said the words since the mark.
 rsession_wait_heard() {
     local words=$1 mark=${2:-0}
     xsession_poll rsession_heard_contains "$words" "$mark"
+}
+
+# Waits until Orca has said nothing more for a second: what it says at once for one event
+# comes well inside that, and what it might say later would be heard by the next check,
+# which expects its own words alone.
+rsession_wait_quiet() {
+    local before after
+    after=$(rsession_mark)
+    while :; do
+        before=$after
+        sleep 1
+        after=$(rsession_mark)
+        [ "$after" = "$before" ] && return 0
+    done
 }
 
 rsession_start() {

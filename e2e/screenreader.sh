@@ -24,8 +24,8 @@ in_order() {
     done
 }
 
-# Presses a key and waits until Orca has said all the words, then a moment more for the rest
-# of what it says; sets $heard to everything said since the key, and checks the order.
+# Presses a key and waits until Orca has said all the words, and then nothing more; sets
+# $heard to everything said since the key, and checks the order.
 press() {
     local key=$1 words mark
     shift
@@ -34,14 +34,10 @@ press() {
     for words; do
         rsession_wait_heard "$words" "$mark" || rsession_fail "after $key: \"$words\" was never said"
     done
-    sleep 0.3
+    rsession_wait_quiet
     heard=$(rsession_heard "$mark")
     in_order "$heard" "$@" || rsession_fail "after $key: heard \"$heard\", not in the order: $*"
     echo "ok: $key: $heard"
-}
-
-face_down() {
-    [ "$(xsession_card_face "$screen" "$1")" = facedown ]
 }
 
 # What the twentieth choice says with so many finds.
@@ -97,8 +93,11 @@ finds=0
 for turn in $(seq 1 20); do
     slot=$(( (turn % 3) + 1 ))
     mark=$(rsession_mark)
-    pressed=$(date +%s%N)
-    xdotool key "$slot"
+    face=$(xsession_choose_key "$screen" "$slot")
+    case "$face" in
+        find | miss) ;;
+        *) rsession_fail "turn $turn: the key $slot turned no card ($face)" ;;
+    esac
     rsession_wait_heard "Your current vlo rating is" "$mark" || rsession_fail "turn $turn: no rating was said"
     heard=$(rsession_heard "$mark")
     # Whether it was a find only the choice tells; the words and the numbers are the test's to
@@ -117,13 +116,11 @@ for turn in $(seq 1 20); do
         expected=$(final_words "$finds")
     fi
     [ "$heard" = "$expected" ] || rsession_fail "turn $turn: heard \"$heard\", expected \"$expected\""
-    # The deal that follows says nothing: what is heard cannot tell where the cards went. On a
-    # busy machine the words may come before the turned card is drawn, so the deal is looked
-    # for once its time has come.
-    waited=$((($(date +%s%N) - pressed) / 1000000))
-    [ "$waited" -lt 900 ] && sleep "0.$(printf '%03d' $((900 - waited)))"
-    xsession_poll face_down "$slot" || rsession_fail "turn $turn: slot $slot was not dealt face down"
-    sleep 0.2
+    # The deal that follows says nothing: what is heard cannot tell where the cards went. The
+    # turned card was seen before the deal, so the deal is the one that follows this choice.
+    [ "$(xsession_await_face "$screen" "$slot" facedown)" = facedown ] ||
+        rsession_fail "turn $turn: slot $slot was not dealt face down"
+    rsession_wait_quiet
     after=$(rsession_heard "$mark")
     [ "$after" = "$heard" ] || rsession_fail "turn $turn: during the deal Orca said \"${after#"$heard"}\""
     echo "ok: turn $turn: $heard"

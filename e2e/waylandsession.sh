@@ -9,6 +9,7 @@ source "$here_wsession/xsession.sh"
 
 WSESSION_LEFT=0
 WSESSION_TOP=0
+WSESSION_OUTPUT=
 
 # Exits with 77, which the suite reports as skipped, where the game cannot run on weston here.
 wsession_require() {
@@ -42,13 +43,13 @@ INI
     xsession_poll test -S "$XSESSION_DIR/wayland-game" || { echo "weston did not start" >&2; return 1; }
     output_shown() { xwininfo -name "Weston Compositor - screen0" 2>/dev/null | grep -q IsViewable; }
     xsession_poll output_shown || { echo "weston's output window did not appear" >&2; return 1; }
-    read -r WSESSION_LEFT WSESSION_TOP < <(xwininfo -name "Weston Compositor - screen0" |
-        awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }')
-    # Weston takes the pointer once it has come into its window from outside.
+    read -r WSESSION_OUTPUT WSESSION_LEFT WSESSION_TOP < <(xwininfo -name "Weston Compositor - screen0" |
+        awk '/Window id:/ { id = $4 } /Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+             END { print id, x, y }')
+    # Weston takes the pointer once it has come into its window from outside; until it has,
+    # a click can be lost, so the first click of a test is tried again (wsession_click_until).
     xdotool mousemove 1010 760
-    sleep 0.2
     xdotool mousemove $((WSESSION_LEFT + 700)) $((WSESSION_TOP + 590))
-    sleep 0.2
 }
 
 # Starts the game as a Wayland client only: it has no X display to fall back on. Built with
@@ -82,8 +83,10 @@ wsession_front_origin() {
     echo "$((WSESSION_LEFT + left)) $((WSESSION_TOP + top))"
 }
 
-# Waits until the window in front has its inner area this far below the output's top, which
-# tells the menu screen (no menu bar) from the test screen, and sets WSESSION_ORIGIN to it.
+# Waits until the window in front is drawn with its inner area this far below the output's
+# top, which tells the menu screen (no menu bar) from the test screen, and sets WSESSION_ORIGIN
+# to it. Drawn means the frame of its backdrop lies where that origin puts it, and the menu's
+# training button too: until the window's title bar is drawn, its origin seems higher.
 wsession_wait_front() {
     local want=$1
     front_is() {
@@ -91,11 +94,73 @@ wsession_wait_front() {
         local _ top
         read -r _ top <<<"$WSESSION_ORIGIN"
         case "$want" in
-            menu) [ $((top - WSESSION_TOP)) -lt 45 ] ;;
+            menu) [ $((top - WSESSION_TOP)) -lt 45 ] && [ "$(wsession_looks 360 300)" = light ] ;;
             test) [ $((top - WSESSION_TOP)) -ge 45 ] ;;
-        esac
+        esac && [ "$(wsession_looks 650 94)" = yellow ]
     }
     xsession_poll front_is || { echo "the $want screen is not in front" >&2; return 1; }
+}
+
+# A point of the front window's inner area, as the probe takes it in weston's output window.
+wsession_probe_point() {
+    local left top
+    read -r left top <<<"$WSESSION_ORIGIN"
+    echo "$((left - WSESSION_LEFT + $1)),$((top - WSESSION_TOP + $2))"
+}
+
+# Waits until every point "X,Y=CLASS[/CLASS...]" of the front window's inner area shows one of
+# its classes, and prints what they show, as xsession_await does.
+wsession_await() {
+    local spec at points=()
+    for spec in "$@"; do
+        at=${spec%%=*}
+        points+=("$(wsession_probe_point "${at%,*}" "${at#*,}")=${spec#*=}")
+    done
+    "$SCREENPROBE" "$WSESSION_OUTPUT" await "$XSESSION_WAIT" "${points[@]}"
+}
+
+wsession_await_panel() {
+    local classes=light
+    [ "$1" = instructions ] && classes=dark/yellow
+    xsession_panel_name "$(wsession_await "$xsession_panel_point=$classes")"
+}
+
+wsession_await_face() {
+    local classes
+    classes=$(xsession_face_classes "$2") || return 1
+    xsession_face_name "$(wsession_await "$(xsession_face_point "$1")=$classes")"
+}
+
+# Chooses the card in a slot of the front window, watched from before the click, and prints
+# what it turned to.
+wsession_choose() {
+    local x y at
+    read -r x y < <(xsession_control_centre "slot$1")
+    at=$(xsession_face_point "$1")
+    xsession_face_name "$("$SCREENPROBE" "$WSESSION_OUTPUT" click $(wsession_probe_point "$x" "$y" | tr , ' ') \
+        await "$XSESSION_WAIT" "$(wsession_probe_point "${at%,*}" "${at#*,}")=beige/blue")"
+}
+
+# A choice and its deal: a test started again would show its instructions over the cards, and
+# the click would turn nothing, so this shows the test went on.
+wsession_goes_on() {
+    xsession_expect "$1" "$(wsession_panel)" cards
+    case "$(wsession_choose 1)" in
+        find | miss) ;;
+        *) xsession_fail "$1: a choice turned no card" ;;
+    esac
+    xsession_expect "$1: slot 1 after its deal" "$(wsession_await_face 1 facedown)" facedown
+}
+
+# Clicks a control of the window in front until the screen wanted is in front: weston may not
+# have taken the pointer yet.
+wsession_click_until() {
+    local control=$1 want=$2 try
+    for try in 1 2 3 4 5; do
+        wsession_click "$control"
+        XSESSION_WAIT=$((XSESSION_WAIT / 5)) wsession_wait_front "$want" 2>/dev/null && return 0
+    done
+    return 1
 }
 
 # Clicks a control of the window in front.

@@ -6,13 +6,16 @@ XSESSION_XVFB_PID=
 XSESSION_WM_PID=
 XSESSION_LOG=
 
-# Runs a command every tenth of a second until it succeeds, for up to 10 seconds.
+# How long a wait for what a test checks may take, in seconds: far more than any machine
+# needs, so that a wait that runs out means the game did not do it.
+XSESSION_WAIT=${XSESSION_WAIT:-60}
+
+# Runs a command again and again until it succeeds, for up to XSESSION_WAIT seconds.
 xsession_poll() {
-    local tries=0
+    local until=$((SECONDS + XSESSION_WAIT))
     until "$@"; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 100 ] && return 1
-        sleep 0.1
+        [ "$SECONDS" -ge "$until" ] && return 1
+        sleep 0.05
     done
 }
 
@@ -65,13 +68,13 @@ xsession_start() {
 
 # Whether the window manager has taken over and maps new windows. It announces itself before
 # it handles its first requests, and a window mapped in between can be left unmapped, so
-# throwaway windows prove it: up to five, a second each.
+# throwaway windows prove it, each given a little longer than the one before.
 xsession_wm_manages() {
-    local probes tries probe managed=1
-    for probes in 1 2 3 4 5; do
+    local until=$((SECONDS + XSESSION_WAIT)) patience=1 probe managed=1 waited
+    while [ "$SECONDS" -lt "$until" ]; do
         xmessage -title xsession-probe -geometry +900+700 probe >/dev/null 2>&1 &
         probe=$!
-        for tries in $(seq 1 10); do
+        for waited in $(seq 1 $((patience * 10))); do
             kill -0 "$XSESSION_WM_PID" 2>/dev/null || break
             if wmctrl -l 2>/dev/null | grep -q ' xsession-probe$'; then
                 managed=0
@@ -83,6 +86,7 @@ xsession_wm_manages() {
         wait "$probe" 2>/dev/null
         [ "$managed" -eq 0 ] && return 0
         kill -0 "$XSESSION_WM_PID" 2>/dev/null || return 1
+        patience=$((patience * 2))
     done
     return 1
 }
@@ -105,7 +109,7 @@ xsession_launch() {
 }
 
 # Prints the id of the visible window with exactly this title, other than the one given,
-# waiting up to 10 seconds.
+# once it is mapped.
 xsession_wait_window() {
     local title=$1 other=${2:-none}
     find_window() {
@@ -137,14 +141,22 @@ xsession_open_test() {
         shift
     fi
     xsession_launch "$@"
-    menu=$(xsession_wait_window "Justice Dept.") || xsession_fail "no menu screen"
+    menu=$(xsession_wait_menu) || xsession_fail "no menu screen"
     xsession_click "$menu" Command1
     screen=$(xsession_wait_window "Vlo Test") || xsession_fail "no test screen"
-    sleep 0.3
+    xsession_expect "the test screen on opening" "$(xsession_await_panel "$screen" instructions)" instructions
     if [ "$start" = yes ]; then
         xsession_click "$screen" Starttestbutton
-        sleep 0.3
+        xsession_expect "the test screen after StartTest" "$(xsession_await_panel "$screen" cards)" cards
     fi
+}
+
+# Prints the id of the menu screen once it is mapped and drawn.
+xsession_wait_menu() {
+    local window
+    window=$(xsession_wait_window "Justice Dept.") || return 1
+    [ "$(xsession_await "$window" 360,300=light)" = light ] || { echo "the menu screen was not drawn" >&2; return 1; }
+    echo "$window"
 }
 
 # Whether the game still runs: an ended game lingers as a zombie until it is waited for.
@@ -153,18 +165,17 @@ xsession_running() {
         [ "$(awk '{ print $3 }' "/proc/$XSESSION_GAME_PID/stat" 2>/dev/null)" != Z ]
 }
 
-# Waits up to 10 seconds for the game to end and sets XSESSION_STATUS to its exit status
-# (124 if it did not end). It must run in the shell that launched the game, to reap it.
+# Waits for the game to end and sets XSESSION_STATUS to its exit status (124 if it did not
+# end). It must run in the shell that launched the game, to reap it.
 xsession_wait_exit() {
-    local tries=0
+    local until=$((SECONDS + XSESSION_WAIT))
     while xsession_running; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 100 ]; then
+        if [ "$SECONDS" -ge "$until" ]; then
             echo "the game did not end" >&2
             XSESSION_STATUS=124
             return 0
         fi
-        sleep 0.1
+        sleep 0.05
     done
     XSESSION_STATUS=0
     wait "$XSESSION_GAME_PID" || XSESSION_STATUS=$?
@@ -231,6 +242,10 @@ xsession_colour() {
 
 # Light, dark or one of the card faces' colours, for a pixel of a window's inner area.
 xsession_looks() {
+    if [ -n "${SCREENPROBE:-}" ]; then
+        "$SCREENPROBE" "$1" look "$2,$(($3 + $(xsession_menubar "$1")))"
+        return
+    fi
     local r g b
     read -r r g b < <(xsession_colour "$@")
     xsession_classify "$r" "$g" "$b"
@@ -254,15 +269,46 @@ xsession_classify() {
     fi
 }
 
-# What the card in a slot shows: find, miss or facedown.
-xsession_card_face() {
-    local window=$1 slot=$2
-    case "$(xsession_looks "$window" $((176 + 160 * (slot - 1) + 12)) 190)" in
+# Where the face of the card in a slot is looked at, "X,Y" in the window's inner area.
+xsession_face_point() {
+    echo "$((176 + 160 * ($1 - 1) + 12)),190"
+}
+
+xsession_panel_point=177,250
+
+# The names of what a player sees, as the classes that show them, and back.
+xsession_face_classes() {
+    case "$1" in
+        find) echo beige ;;
+        miss) echo blue ;;
+        turned) echo beige/blue ;;
+        facedown) echo dark ;;
+        *) echo "no face $1" >&2; return 1 ;;
+    esac
+}
+
+xsession_face_name() {
+    case "$1" in
         beige) echo find ;;
         blue) echo miss ;;
         dark) echo facedown ;;
-        *) echo unknown ;;
+        *) echo "unknown($1)" ;;
     esac
+}
+
+xsession_panel_name() {
+    case "$1" in
+        light) echo cards ;;
+        dark | yellow) echo instructions ;;
+        *) echo "unknown($1)" ;;
+    esac
+}
+
+# What the card in a slot shows: find, miss or facedown.
+xsession_card_face() {
+    local at
+    at=$(xsession_face_point "$2")
+    xsession_face_name "$(xsession_looks "$1" "${at%,*}" "${at#*,}")"
 }
 
 # "turned" where a slot's card shows the find or the miss picture: which of the two, a player
@@ -276,15 +322,154 @@ xsession_turned() {
 
 # The instruction panel covers the cards, or the cards are uncovered.
 xsession_panel() {
-    case "$(xsession_looks "$1" 177 250)" in
-        light) echo cards ;;
-        dark | yellow) echo instructions ;;
-        *) echo unknown ;;
-    esac
+    xsession_panel_name "$(xsession_looks "$1" "${xsession_panel_point%,*}" "${xsession_panel_point#*,}")"
+}
+
+# The height of the menu bar above a window's inner area, kept once known.
+declare -A XSESSION_MENUBARS=()
+xsession_menubar() {
+    if [ -z "${XSESSION_MENUBARS[$1]:-}" ]; then
+        local menubar
+        read -r _ _ menubar < <(xsession_inner_area "$1")
+        XSESSION_MENUBARS[$1]=$menubar
+    fi
+    echo "${XSESSION_MENUBARS[$1]}"
+}
+
+# The points "X,Y=CLASSES" of a window's inner area as the probe takes them, in the window.
+xsession_probe_points() {
+    local window=$1 menubar spec at
+    shift
+    menubar=$(xsession_menubar "$window")
+    for spec in "$@"; do
+        at=${spec%%=*}
+        echo "${at%,*},$((${at#*,} + menubar))${spec#"$at"}"
+    done
+}
+
+# Waits until every point "X,Y=CLASS[/CLASS...]" of a window's inner area shows one of its
+# classes, and prints what they show: where the wait runs out, what they showed last, with
+# status 1. The probe built beside the tests (SCREENPROBE) wakes on every change the X server
+# reports; without it, as for the installed package's own tests, the screen is read again and
+# again.
+xsession_await() {
+    local window=$1 points
+    shift
+    if [ -n "${SCREENPROBE:-}" ]; then
+        mapfile -t points < <(xsession_probe_points "$window" "$@")
+        "$SCREENPROBE" "$window" await "$XSESSION_WAIT" "${points[@]}"
+        return
+    fi
+    local until=$((SECONDS + XSESSION_WAIT)) spec at seen looks all
+    while :; do
+        seen=
+        all=yes
+        for spec in "$@"; do
+            at=${spec%%=*}
+            looks=$(xsession_looks "$window" "${at%,*}" "${at#*,}")
+            [[ "/${spec#*=}/" == *"/$looks/"* ]] || all=no
+            seen="${seen:+$seen }$looks"
+        done
+        echo "$seen" >"$XSESSION_DIR/seen"
+        [ "$all" = yes ] && break
+        [ "$SECONDS" -ge "$until" ] && { cat "$XSESSION_DIR/seen"; return 1; }
+        sleep 0.05
+    done
+    echo "$seen"
+}
+
+# Waits until a slot's card shows a face ("find", "miss", "turned" or "facedown"), and prints
+# the face it shows.
+xsession_await_face() {
+    local at classes seen
+    at=$(xsession_face_point "$2")
+    classes=$(xsession_face_classes "$3") || return 1
+    seen=$(xsession_await "$1" "$at=$classes")
+    xsession_face_name "$seen"
+}
+
+# Waits until the panel shows "cards" or "instructions", and prints what it shows.
+xsession_await_panel() {
+    local classes=light seen
+    [ "$2" = instructions ] && classes=dark/yellow
+    seen=$(xsession_await "$1" "$xsession_panel_point=$classes")
+    xsession_panel_name "$seen"
+}
+
+# Clicks a control of a window and waits, as xsession_await does, for what that shows: the probe
+# watches from before the click, so that nothing shown however briefly goes unseen. With
+# --or-hidden the wait also ends, printing "hidden", once the window is hidden; with --shot FILE
+# the screen is saved as soon as the wait is over.
+xsession_click_await() {
+    local hidden=() shot=
+    while :; do
+        case "$1" in
+            --or-hidden) hidden=(or-hidden); shift ;;
+            --shot) shot=$2; shift 2 ;;
+            *) break ;;
+        esac
+    done
+    local window=$1 control=$2 x y points status=0
+    shift 2
+    if [ -z "${SCREENPROBE:-}" ]; then
+        xsession_click "$window" "$control"
+        xsession_await "$window" "$@" || status=$?
+        [ -n "$shot" ] && xsession_screenshot "$shot"
+        return "$status"
+    fi
+    read -r x y < <(xsession_control_centre "$control")
+    mapfile -t points < <(xsession_probe_points "$window" "$@")
+    "$SCREENPROBE" "$window" click "$x" $((y + $(xsession_menubar "$window"))) \
+        await "$XSESSION_WAIT" "${hidden[@]}" "${points[@]}" ${shot:+shot "$shot.ppm"} || status=$?
+    if [ -n "$shot" ] && [ -f "$shot.ppm" ]; then
+        convert "$shot.ppm" "$shot"
+        rm -f "$shot.ppm"
+    fi
+    return "$status"
+}
+
+# Chooses the card in a slot with a click and prints what it turned to, find or miss. With
+# --shot FILE it also saves the screen as the turned card shows.
+xsession_choose() {
+    local shot=()
+    if [ "$1" = --shot ]; then
+        shot=(--shot "$2")
+        shift 2
+    fi
+    xsession_face_name "$(xsession_click_await "${shot[@]}" "$1" "slot$2" "$(xsession_face_point "$2")=beige/blue")"
+}
+
+# Chooses the card in a slot with its key, as xsession_choose does with a click.
+xsession_choose_key() {
+    local window=$1 slot=$2 at
+    at=$(xsession_probe_points "$window" "$(xsession_face_point "$slot")")
+    if [ -n "${SCREENPROBE:-}" ]; then
+        xsession_face_name "$("$SCREENPROBE" "$window" key "$slot" await "$XSESSION_WAIT" "$at=beige/blue")"
+    else
+        xdotool key "$slot"
+        xsession_await_face "$window" "$slot" turned
+    fi
+}
+
+# Waits until the game has handled everything sent to it so far, and painted what that asked
+# for: a check that something did not happen looks after this. Without the probe, as for the
+# installed package's own tests, nothing tells, and it returns at once.
+xsession_settle() {
+    [ -n "${SCREENPROBE:-}" ] || return 0
+    "$SCREENPROBE" "$1" idle || xsession_fail "the game did not answer the probe"
+}
+
+# Waits until a slot's card has been dealt face down after a choice.
+xsession_await_deal() {
+    xsession_expect "$2" "$(xsession_await_face "$1" "$3" facedown)" facedown
 }
 
 xsession_fail() {
     echo "FAIL: $*" >&2
+    # What the screen showed then, for whoever reads the failure.
+    if [ -n "${XSESSION_FAILURE_SHOT:-}" ] && [ -n "${DISPLAY:-}" ]; then
+        import -window root "$XSESSION_FAILURE_SHOT" 2>/dev/null && echo "  the screen: $XSESSION_FAILURE_SHOT" >&2
+    fi
     [ -n "${XSESSION_LOG:-}" ] && [ -s "$XSESSION_LOG" ] && sed 's/^/  game: /' "$XSESSION_LOG" >&2
     exit 1
 }
@@ -292,7 +477,7 @@ xsession_fail() {
 xsession_expect() {
     local what=$1 actual=$2 expected=$3
     [ "$actual" = "$expected" ] || xsession_fail "$what: expected $expected, got $actual"
-    echo "ok: $what is $expected"
+    echo "ok: $what is $expected (at ${SECONDS} s)"
 }
 
 # Plays a turn and a deal with an installed game, which proves it finds its picture files, then
@@ -301,11 +486,11 @@ xsession_play_installed() {
     command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb to play in"; exit 77; }
     xsession_start || exit 1
     xsession_open_test "$1"
-    xsession_click "$screen" slot1
-    sleep 0.2
-    xsession_expect "the chosen card, from Perp.jpg or Zumbrel3.jpg" "$(xsession_turned "$screen" 1)" turned
-    sleep 1
-    xsession_expect "slot 1 after the deal, from CrestofJustice.jpg" "$(xsession_card_face "$screen" 1)" facedown
+    case "$(xsession_choose "$screen" 1)" in
+        find | miss) echo "ok: the chosen card, from Perp.jpg or Zumbrel3.jpg, is turned" ;;
+        *) xsession_fail "the chosen card, from Perp.jpg or Zumbrel3.jpg, did not turn" ;;
+    esac
+    xsession_await_deal "$screen" "slot 1 after the deal, from CrestofJustice.jpg" 1
     wmctrl -c "Justice Dept."
     xsession_wait_exit
     xsession_expect "exit status" "$XSESSION_STATUS" 0

@@ -3,7 +3,7 @@
 # Usage: wine.sh PROGRAM [ARGUMENT...], or wine.sh --prefix to make the shared Wine prefix and
 # print it.
 #
-# Wine keeps none of the QT_ variables of the Unix environment, so those of the test are set
+# Wine keeps none of the QT_ and QTEST_ variables of the Unix environment, so those of the test are set
 # again inside the Windows side. A Qt test with no console to write to writes to the debugger
 # instead, so it writes its report to a file, which is printed here.
 set -uo pipefail
@@ -44,7 +44,7 @@ windows_path() {
 command=""
 while IFS='=' read -r name value; do
     command+="set $name=$value&& "
-done < <(env | grep '^QT_')
+done < <(env | grep -E '^QT(EST)?_')
 
 report=
 if [[ "$(basename "$program")" == tst_* ]]; then
