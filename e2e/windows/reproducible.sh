@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Two builds of one source for Windows, from two folders and at two times, with the Qt of this
-# build: the program, the zip and the installer are byte for byte the same.
+# build: the program, the zip and the installer are byte for byte the same, and the program
+# names neither the folders of its build nor that of its Qt.
 # Usage: reproducible.sh SOURCE_FOLDER QT_CMAKE VERSION
 set -uo pipefail
 source_folder=$1
@@ -46,3 +47,10 @@ for file in justice-dept.exe "justice-dept-$version-windows-x64.zip" "justice-de
         xsession_fail "$file differs between two builds"
     echo "ok: $file is the same in both builds ($(sha256sum <"$scratch/one/build/$file" | cut -c1-16))"
 done
+qt_prefix=$(cd "$(dirname "$qt_cmake")/.." && pwd)
+for path in "$scratch" "$qt_prefix"; do
+    ! { strings -a "$scratch/one/build/justice-dept.exe"; strings -a -el "$scratch/one/build/justice-dept.exe"; } |
+        grep -qF "$path" ||
+        xsession_fail "justice-dept.exe holds the path $path"
+done
+echo "ok: justice-dept.exe holds no path of its build or of its Qt"
