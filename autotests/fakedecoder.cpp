@@ -3,6 +3,7 @@
 
 #include "decoder/service.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -29,6 +30,11 @@ PictureDecode::Decoded misbehave(QByteArrayView bytes)
     }
     if (bytes == "crashes")
         std::abort();
+#ifdef SIGSTOP
+    // As a decoder the system never runs again would be: its processor time stands still.
+    if (bytes == "stops itself")
+        std::raise(SIGSTOP);
+#endif
     return PictureDecode::decode(bytes);
 }
 

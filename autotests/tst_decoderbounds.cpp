@@ -1,15 +1,28 @@
+#include "screens/decodebound.h"
 #include "screens/pictureloader.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#endif
+#ifdef Q_OS_LINUX
+#include "testsupport/hostilepictures.h"
+
+#include <sched.h>
 #endif
 
 // The decoder's bounds hold whatever a reader does: a decode that never ends or never stops
@@ -37,6 +50,7 @@ private slots:
     void stopsADecodeThatMisbehaves_data();
     void stopsADecodeThatMisbehaves();
     void namesAMissingDecoder();
+    void decodesOnAProcessorSharedWithBusyLoops();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -53,23 +67,34 @@ void TestDecoderBounds::stopsADecodeThatMisbehaves_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("reason");
+    // What the decode must have taken on the clock at least, before the game gave it up.
+    QTest::addColumn<int>("atLeastMilliseconds");
 
-    QTest::newRow("never returns") << QByteArray("never returns") << "it takes too long to decode";
+    const QString tooLong = QStringLiteral("it takes too long to decode");
+    QTest::newRow("never returns") << QByteArray("never returns") << tooLong << 0;
     QTest::newRow("allocates without end") << QByteArray("allocates without end")
-                                           << "it needs more memory than a picture may";
-    QTest::newRow("crashes") << QByteArray("crashes") << "its decoding failed (the decoder stopped)";
+                                           << "it needs more memory than a picture may" << 0;
+    QTest::newRow("crashes") << QByteArray("crashes") << "its decoding failed (the decoder stopped)" << 0;
+#ifndef Q_OS_WIN
+    // Its processor time stands still, so only the clock can end it.
+    QTest::newRow("stops itself") << QByteArray("stops itself") << tooLong << DecodeBound::backstopMilliseconds;
+#endif
 }
 
 void TestDecoderBounds::stopsADecodeThatMisbehaves()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, reason);
+    QFETCH(int, atLeastMilliseconds);
     if (bytes == "allocates without end" && !limitsJobMemory())
         QSKIP("Wine does not keep a job's limit on the memory of its processes");
 
     PictureLoader loader(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fake-decoder")), nullptr);
     const QString path = write(QStringLiteral("bad.jpg"), bytes);
+    QElapsedTimer clock;
+    clock.start();
     const PictureLoader::Loaded loaded = loader.load(path);
+    QVERIFY2(clock.elapsed() >= atLeastMilliseconds, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
     QVERIFY(loaded.picture.isNull());
     QCOMPARE(loaded.error, QStringLiteral("Cannot load the picture \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason));
 
@@ -91,6 +116,55 @@ void TestDecoderBounds::namesAMissingDecoder()
     const PictureLoader::Loaded loaded = loader.load(write(QStringLiteral("any.jpg"), "any"));
     QVERIFY2(loaded.error.contains(QStringLiteral("the game's picture decoder %1 cannot be used").arg(QDir::toNativeSeparators(missing))),
              qPrintable(loaded.error));
+}
+
+// A decode is bounded by the decoder's own processor time, so a processor that busy loops
+// share with it only slows it: the game's pictures, and a photo at the bounds that takes the
+// decoder a large part of its time, still show.
+void TestDecoderBounds::decodesOnAProcessorSharedWithBusyLoops()
+{
+#ifdef Q_OS_LINUX
+    cpu_set_t allowed;
+    QVERIFY(::sched_getaffinity(0, sizeof allowed, &allowed) == 0);
+    int processor = 0;
+    while (!CPU_ISSET(processor, &allowed))
+        ++processor;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(processor, &one);
+    // The loops and the decoder, started from this thread after this, inherit its processor.
+    QVERIFY(::sched_setaffinity(0, sizeof one, &one) == 0);
+    const auto restore = qScopeGuard([&allowed] { ::sched_setaffinity(0, sizeof allowed, &allowed); });
+
+    constexpr int busyLoops = 12;
+    std::atomic<bool> busy{true};
+    std::vector<std::unique_ptr<QThread>> loops;
+    for (int loop = 0; loop < busyLoops; ++loop) {
+        loops.emplace_back(QThread::create([&busy] {
+            while (busy.load(std::memory_order_relaxed)) {
+            }
+        }));
+        loops.back()->start();
+    }
+    const auto stopLoops = qScopeGuard([&] {
+        busy = false;
+        for (const auto &loop : loops)
+            loop->wait();
+    });
+
+    QStringList paths;
+    for (const char *name : {"CrestofJustice.jpg", "Perp.jpg", "Zumbrel3.jpg"})
+        paths << QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name));
+    paths << write(QStringLiteral("photo.jpg"), HostilePictures::progressivePhoto({1024, 1024}));
+    PictureLoader loader(nullptr);
+    for (const QString &path : std::as_const(paths)) {
+        const PictureLoader::Loaded loaded = loader.load(path);
+        QCOMPARE(loaded.error, QString());
+        QVERIFY(!loaded.picture.isNull());
+    }
+#else
+    QSKIP("the processors of a process are pinned here through Linux's own interface");
+#endif
 }
 
 QString TestDecoderBounds::write(const QString &name, const QByteArray &bytes)

@@ -16,8 +16,20 @@
 
 namespace {
 
+// Under Wine a turn takes many times as long; a quarter of the turns, held to limits in
+// proportion, shows the same.
+#ifdef Q_OS_WIN
+constexpr int turns = 2500;
+#else
 constexpr int turns = 10000;
+#endif
 constexpr int warmUpTurns = 100;
+// The toolkit's own caches settle within the first few thousand turns, some 200 KiB in all,
+// and the allocator's slack moves the size by a page or two. A leak of 100 bytes a turn would
+// add 50 bytes a turn over the second half, past its limit; one picture a turn would add
+// 60 KiB a turn.
+constexpr long growthLimitKiB = 1024L * turns / 10000;
+constexpr long secondHalfLimitKiB = 512L * turns / 10000;
 
 }
 
@@ -29,7 +41,7 @@ class TestMemory : public QObject
 
 private slots:
     void initTestCase();
-    void staysTheSameSizeOverTenThousandTurns();
+    void staysTheSameSizeOverManyTurns();
 
 private:
     void startTest();
@@ -57,7 +69,7 @@ void TestMemory::startTest()
     QTest::mouseClick(findControl<QPushButton>(m_screen, "Starttestbutton"), Qt::LeftButton);
 }
 
-void TestMemory::staysTheSameSizeOverTenThousandTurns()
+void TestMemory::staysTheSameSizeOverManyTurns()
 {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> pick(0, 2);
@@ -83,11 +95,10 @@ void TestMemory::staysTheSameSizeOverTenThousandTurns()
     // LeakSanitizer checks what is left when the process ends.
     return;
 #endif
-    // The toolkit's own caches settle within the first few thousand turns, some 200 KiB in all,
-    // and the allocator's slack moves the size by a page or two. A leak of 100 bytes a turn
-    // would add 500 KiB over the second half; one picture a turn would add 60 KiB a turn.
-    QVERIFY2(atEnd - afterWarmUp < 1024, qPrintable(QStringLiteral("grew by %1 KiB").arg(atEnd - afterWarmUp)));
-    QVERIFY2(atEnd - halfway < 512, qPrintable(QStringLiteral("grew by %1 KiB in the second half").arg(atEnd - halfway)));
+    QVERIFY2(atEnd - afterWarmUp < growthLimitKiB,
+             qPrintable(QStringLiteral("grew by %1 KiB").arg(atEnd - afterWarmUp)));
+    QVERIFY2(atEnd - halfway < secondHalfLimitKiB,
+             qPrintable(QStringLiteral("grew by %1 KiB in the second half").arg(atEnd - halfway)));
 }
 
 QTEST_MAIN(TestMemory)

@@ -37,12 +37,15 @@ build_package() {
         { tail -40 "$folder/build.log" >&2; xsession_fail "dpkg-buildpackage failed in $folder"; }
 }
 
-build_package "$scratch/one"
+# The two builds run side by side, the second started two seconds after the first, so that a
+# time written into a build would differ between the two.
+build_package "$scratch/one" DEB_BUILD_OPTIONS="parallel=$(nproc)" &
+first=$!
+sleep 2
+build_package "$scratch/two/somewhere/else" DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck || exit 1
+wait "$first" || exit 1
 grep -q "100% tests passed" "$scratch/one/build.log" || xsession_fail "the package build ran no tests"
 echo "ok: built, and dh_auto_test passed $(grep -o 'failed out of [0-9]*' "$scratch/one/build.log" | grep -o '[0-9]*$') tests"
-# Two seconds apart, so that a time written into a build would differ between the two.
-sleep 2
-build_package "$scratch/two/somewhere/else" DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck
 built_tests=$(find "$scratch/two/somewhere/else/source/debian/build" -name 'tst_*' -type f -executable | wc -l)
 xsession_expect "tests built without them" "$built_tests" 0
 for deb in "$scratch"/one/*.deb; do

@@ -45,17 +45,29 @@ rsession_wait_heard() {
     xsession_poll rsession_heard_contains "$words" "$mark"
 }
 
-# Waits until Orca has said nothing more for a second: what it says at once for one event
-# comes well inside that, and what it might say later would be heard by the next check,
-# which expects its own words alone.
+# Whether none of a process's threads, nor those of its children, is running or waiting to run.
+rsession_sleeping() {
+    local pid=$1 child
+    grep -qs '^[^)]*) R' /proc/"$pid"/task/*/stat && return 1
+    for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do
+        rsession_sleeping "$child" || return 1
+    done
+    return 0
+}
+
+# Waits until what the game was sent has been handled, and Orca and Speech Dispatcher have
+# nothing more to do for it: both asleep, and nothing more said for half a second. What Orca
+# says later comes in the next check, which expects its own words alone.
 rsession_wait_quiet() {
-    local before after
+    local before after window
+    window=$(xdotool getactivewindow 2>/dev/null) && xsession_settle "$window"
     after=$(rsession_mark)
     while :; do
         before=$after
-        sleep 1
+        sleep 0.5
         after=$(rsession_mark)
-        [ "$after" = "$before" ] && return 0
+        [ "$after" = "$before" ] && rsession_sleeping "$RSESSION_READER_PID" &&
+            rsession_sleeping "$RSESSION_SPEECH_PID" && return 0
     done
 }
 

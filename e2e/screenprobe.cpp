@@ -51,6 +51,7 @@ using Clock = std::chrono::steady_clock;
 // A poll beside the damage, for changes the server reports in no damage (a window moved).
 constexpr auto pollEvery = std::chrono::milliseconds(100);
 constexpr auto pressEvery = std::chrono::milliseconds(5);
+constexpr auto pressAfterDealEvery = std::chrono::milliseconds(50);
 // How long a settle waits for one round trip through the game.
 constexpr auto settleLimit = std::chrono::seconds(30);
 
@@ -488,29 +489,38 @@ int main(int argc, char *argv[])
             }
             const std::uint64_t chosen = probe.digest(texts);
             int before = 0;
+            bool dealt = false;
             std::string seen;
             for (;;) {
+                // Once the deal is seen over, presses come more slowly: a game that handles
+                // them more slowly than they come would otherwise fall ever further behind.
+                const auto pace = dealt ? pressAfterDealEvery : pressEvery;
                 if (how == "click")
                     probe.click(clickAt);
                 else
                     probe.key(code);
                 const auto pressed = Clock::now();
-                seen = probe.lookAll(row);
-                const bool showsFace = seen.find("beige") != std::string::npos || seen.find("blue") != std::string::npos;
-                const bool taken = probe.digest(texts) != chosen;
-                if (taken && showsFace)
-                    break;
-                if (!taken && showsFace)
+                do {
+                    seen = probe.lookAll(row);
+                    const bool showsFace = seen.find("beige") != std::string::npos || seen.find("blue") != std::string::npos;
+                    const bool taken = probe.digest(texts) != chosen;
+                    if (taken && showsFace) {
+                        std::printf("before %d %s\n", before, seen.c_str());
+                        std::fflush(stdout);
+                        return 0;
+                    }
+                    if (taken || !showsFace)
+                        dealt = true;
+                    if (Clock::now() >= until) {
+                        std::fprintf(stderr, "screenprobe: after %d presses before the deal, still %s\n", before,
+                                     seen.c_str());
+                        return 1;
+                    }
+                    probe.pump(std::min(pressed + pace, until));
+                } while (Clock::now() < pressed + pace);
+                if (!dealt)
                     ++before;
-                if (Clock::now() >= until) {
-                    std::fprintf(stderr, "screenprobe: after %d presses before the deal, still %s\n", before,
-                                 seen.c_str());
-                    return 1;
-                }
-                while (Clock::now() < pressed + pressEvery)
-                    probe.pump(pressed + pressEvery);
             }
-            std::printf("before %d %s\n", before, seen.c_str());
         } else if (step == "deal") {
             const int x = numbers(take(), 1)[0];
             const Point clickAt{x, numbers(take(), 1)[0]};

@@ -2,9 +2,9 @@
 
 #include "decoder/picturebytes.h"
 #include "decoder/protocol.h"
+#include "screens/decodebound.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QTimer>
@@ -59,9 +59,9 @@ QString DecoderProcess::awaitReady()
     if (m_ready)
         return {};
     start();
-    const QDeadlineTimer deadline(startMilliseconds);
+    const DecodeBound bound = DecodeBound::clock(startMilliseconds);
     Reply reply{};
-    if (!receive(&reply, sizeof reply, deadline) || reply != Reply::Ready) {
+    if (!receive(&reply, sizeof reply, bound) || reply != Reply::Ready) {
         const QString why = m_process->error() == QProcess::FailedToStart
             ? m_process->errorString()
             : Texts::tr("it did not start");
@@ -77,50 +77,57 @@ PictureDecode::Decoded DecoderProcess::decode(const QByteArray &bytes)
 {
     if (QString problem = awaitReady(); !problem.isEmpty())
         return {{}, problem};
-    const QDeadlineTimer deadline(decodeMilliseconds);
+    const DecodeBound bound = DecodeBound::decode(m_process->processId());
     Reply reply{};
-    if (!send(bytes, deadline) || !receive(&reply, sizeof reply, deadline))
-        return {{}, stop(deadline)};
+    if (!send(bytes, bound) || !receive(&reply, sizeof reply, bound))
+        return {{}, stop(bound)};
     switch (reply) {
     case Reply::Picture:
-        return receivePicture(deadline);
+        return receivePicture(bound);
     case Reply::Refused: {
         quint32 length = 0;
-        if (!receive(&length, sizeof length, deadline) || length > DecoderProtocol::maxReasonBytes)
-            return {{}, stop(deadline)};
+        if (!receive(&length, sizeof length, bound) || length > DecoderProtocol::maxReasonBytes)
+            return {{}, stop(bound)};
         QByteArray reason(qsizetype(length), Qt::Uninitialized);
-        if (!receive(reason.data(), length, deadline))
-            return {{}, stop(deadline)};
+        if (!receive(reason.data(), length, bound))
+            return {{}, stop(bound)};
         return {{}, QString::fromUtf8(reason)};
     }
     case Reply::OutOfMemory:
-        stop(deadline);
+        stop(bound);
         return {{}, Texts::tr("it needs more memory than a picture may")};
     case Reply::Ready:
         break;
     }
-    return {{}, stop(deadline)};
+    return {{}, stop(bound)};
 }
 
-bool DecoderProcess::send(const QByteArray &bytes, const QDeadlineTimer &deadline)
+bool DecoderProcess::send(const QByteArray &bytes, const DecodeBound &bound)
 {
     const quint32 length = quint32(bytes.size());
     if (m_process->write(reinterpret_cast<const char *>(&length), sizeof length) != sizeof length
         || m_process->write(bytes) != bytes.size())
         return false;
     while (m_process->bytesToWrite() > 0) {
-        if (!m_process->waitForBytesWritten(int(deadline.remainingTime())))
+        if (!m_process->waitForBytesWritten(bound.nextWaitMilliseconds()) && !stillDecoding(bound))
             return false;
     }
     return true;
 }
 
-bool DecoderProcess::receive(void *into, qint64 size, const QDeadlineTimer &deadline)
+bool DecoderProcess::stillDecoding(const DecodeBound &bound) const
+{
+    return m_process->state() == QProcess::Running && !bound.hasExpired();
+}
+
+bool DecoderProcess::receive(void *into, qint64 size, const DecodeBound &bound)
 {
     auto *at = static_cast<char *>(into);
     while (size > 0) {
-        if (m_process->bytesAvailable() == 0 && !m_process->waitForReadyRead(int(deadline.remainingTime())))
-            return false;
+        while (m_process->bytesAvailable() == 0) {
+            if (!m_process->waitForReadyRead(bound.nextWaitMilliseconds()) && !stillDecoding(bound))
+                return false;
+        }
         const qint64 count = m_process->read(at, size);
         if (count < 0)
             return false;
@@ -130,25 +137,25 @@ bool DecoderProcess::receive(void *into, qint64 size, const QDeadlineTimer &dead
     return true;
 }
 
-PictureDecode::Decoded DecoderProcess::receivePicture(const QDeadlineTimer &deadline)
+PictureDecode::Decoded DecoderProcess::receivePicture(const DecodeBound &bound)
 {
     DecoderProtocol::PictureHeader header{};
-    if (!receive(&header, sizeof header, deadline))
-        return {{}, stop(deadline)};
+    if (!receive(&header, sizeof header, bound))
+        return {{}, stop(bound)};
     const auto format = QImage::Format(header.format);
     const bool known = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
     const QSize size(int(qMin<quint32>(header.width, INT_MAX)), int(qMin<quint32>(header.height, INT_MAX)));
     if (!known || size.isEmpty() || !PictureBytes::fits(size))
-        return {{}, stop(deadline)};
+        return {{}, stop(bound)};
     QImage image(size, format);
-    if (image.isNull() || !receive(image.bits(), image.sizeInBytes(), deadline))
-        return {{}, stop(deadline)};
+    if (image.isNull() || !receive(image.bits(), image.sizeInBytes(), bound))
+        return {{}, stop(bound)};
     return {image, {}};
 }
 
-QString DecoderProcess::stop(const QDeadlineTimer &deadline)
+QString DecoderProcess::stop(const DecodeBound &bound)
 {
-    const bool late = deadline.hasExpired();
+    const bool late = bound.hasExpired();
     const bool ended = m_process->state() == QProcess::NotRunning;
     m_process->kill();
     m_process->waitForFinished(endMilliseconds);

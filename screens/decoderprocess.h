@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-class QDeadlineTimer;
+class DecodeBound;
 class QProcess;
 
 // The game's end of its picture decoder: a process that lives as long as the game, started as
@@ -16,10 +16,6 @@ class DecoderProcess : public QObject
     Q_OBJECT
 
 public:
-    // A whole load ends within half a second; reading the file and checking it take a few
-    // milliseconds of that at most.
-    static constexpr int decodeMilliseconds = 400;
-
     DecoderProcess(const QString &program, QObject *parent);
     ~DecoderProcess() override;
 
@@ -30,11 +26,13 @@ private:
     void start();
     // Empty once the decoder has said it is ready; otherwise why it is not.
     QString awaitReady();
-    bool send(const QByteArray &bytes, const QDeadlineTimer &deadline);
-    bool receive(void *into, qint64 size, const QDeadlineTimer &deadline);
-    PictureDecode::Decoded receivePicture(const QDeadlineTimer &deadline);
+    bool send(const QByteArray &bytes, const DecodeBound &bound);
+    // Whether a wait that ended with nothing may go on.
+    bool stillDecoding(const DecodeBound &bound) const;
+    bool receive(void *into, qint64 size, const DecodeBound &bound);
+    PictureDecode::Decoded receivePicture(const DecodeBound &bound);
     // Why a reply did not come, with the decoder stopped.
-    QString stop(const QDeadlineTimer &deadline);
+    QString stop(const DecodeBound &bound);
 
     QString m_program;
     QProcess *m_process;
