@@ -9,8 +9,11 @@
 #include "screens/pictureloader.h"
 #include "screens/testscreen.h"
 #include "screens/twips.h"
+#include "rules/ratingtexts.h"
+#include "rules/testrecord.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -44,6 +47,7 @@ private slots:
     void laysOutTheTestScreen();
     void laysOutTheCards();
     void keepsEveryInstructionLineOnOneLine();
+    void drawsEveryTextInItsFaceAndFits();
     void stacksInstructionsOverCardsAndButtonsOverAll();
     void createsTheRedealTimerArmed();
     void drawsTheBackgroundUnscaled();
@@ -283,6 +287,73 @@ void TestScreens::keepsEveryInstructionLineOnOneLine()
         QCOMPARE(QFontInfo(line->font()).family(), QStringLiteral("OCRACondensed"));
         QVERIFY2(QFontMetrics(line->font()).horizontalAdvance(line->text()) <= line->width(),
                  qPrintable(line->text()));
+    }
+}
+
+// Every text of both screens, the result texts at every score a test can reach: each in the face
+// it was laid out for, not a stand-in, and whole within its control.
+void TestScreens::drawsEveryTextInItsFaceAndFits()
+{
+    TestScreen *screen = openTestScreen(m_menu.get());
+    const QString ocr = QStringLiteral("OCRACondensed");
+    const QString label = QStringLiteral("Liberation Sans");
+    // The default font, as the platform gives it: a face installed here under its own name.
+    const QString platform = QFontInfo(QApplication::font()).family();
+    QVERIFY2(QFontDatabase::hasFamily(platform), qPrintable(platform));
+
+    const auto expectFace = [](const QWidget *control, const QString &face) {
+        QVERIFY2(QFontInfo(control->font()).family() == face,
+                 qPrintable(control->objectName() + QStringLiteral(": ") + QFontInfo(control->font()).family()));
+    };
+    // Wrapped at spaces as the label wraps it, with no word cut and no line cut off.
+    const auto expectFits = [](const QLabel *control, const QString &text) {
+        const QRect area = control->contentsRect();
+        const QRect drawn = QFontMetrics(control->font()).boundingRect(area, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+        QVERIFY2(drawn.width() <= area.width() && drawn.height() <= area.height(),
+                 qPrintable(QStringLiteral("%1: %2 x %3 for %4 x %5: %6")
+                                .arg(control->objectName())
+                                .arg(drawn.width())
+                                .arg(drawn.height())
+                                .arg(area.width())
+                                .arg(area.height())
+                                .arg(text)));
+    };
+
+    for (QLabel *line : findControl(screen, "Frame1")->findChildren<QLabel *>()) {
+        expectFace(line, ocr);
+        expectFits(line, line->text());
+    }
+
+    auto *wins = findControl<QLabel>(screen, "Wins");
+    auto *percent = findControl<QLabel>(screen, "Percent");
+    expectFace(wins, label);
+    expectFace(percent, ocr);
+    const QLocale locale;
+    TestRecord record;
+    for (int attempts = 1; attempts <= TestRecord::turnsPerTest; ++attempts) {
+        for (int finds = 0; finds <= attempts; ++finds) {
+            record.Attempts = static_cast<std::int16_t>(attempts);
+            record.Turns = record.Attempts;
+            record.Finds = static_cast<std::int16_t>(finds);
+            expectFits(percent, RatingTexts::currentRatingText(record, locale));
+            if (finds > 0)
+                expectFits(wins, RatingTexts::scoreText(record));
+            if (finds < attempts)
+                expectFits(wins, RatingTexts::missText(record));
+            if (attempts == TestRecord::turnsPerTest)
+                expectFits(wins, RatingTexts::finalRatingText(record, locale));
+        }
+    }
+
+    const std::pair<QWidget *, const char *> buttons[] = {
+        {screen, "Starttestbutton"}, {screen, "Restart"}, {screen, "Exitprog"},
+        {m_menu.get(), "Command1"}, {m_menu.get(), "Exit"}};
+    for (const auto &[window, name] : buttons) {
+        auto *button = findControl<QPushButton>(window, name);
+        expectFace(button, button->font() == QApplication::font() ? platform : ocr);
+        QVERIFY2(button->sizeHint().width() <= button->width() && button->sizeHint().height() <= button->height(),
+                 qPrintable(QStringLiteral("%1: %2 x %3").arg(button->text()).arg(button->sizeHint().width())
+                                .arg(button->sizeHint().height())));
     }
 }
 

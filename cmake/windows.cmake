@@ -19,3 +19,9 @@ add_link_options($<$<CONFIG:Release,MinSizeRel>:-s>)
 
 # Tests run under Wine; the runner carries their environment into the Windows side.
 set(CMAKE_CROSSCOMPILING_EMULATOR bash ${CMAKE_CURRENT_LIST_DIR}/../e2e/windows/wine.sh)
+
+# Two builds of one source, in any two folders and at any two times, give the same bytes: the
+# program keeps no path of the build, of the Qt it is built with, or the time of the link.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=. -ffile-prefix-map=${PROJECT_BINARY_DIR}=.
+    -ffile-prefix-map=${QT6_INSTALL_PREFIX}=qt)
+add_link_options(-Wl,--no-insert-timestamp)

@@ -1,30 +1,20 @@
 #include "screens/fonts.h"
 
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QStringList>
-
-#include <algorithm>
 
 namespace Fonts {
 
 void installSubstitutes()
 {
-    // Windows has no OCR-A face, so the program carries the condensed one that the Linux build
-    // takes from its package. Windows has its own MS Sans Serif.
+    // Windows has neither face that the Linux build takes from its packages, and the faces it
+    // has under these names differ from one machine to the next, so the program carries the
+    // condensed OCR-A and the bold Liberation Sans, and draws its labels as on Linux: through
+    // FreeType, which the program's qt.conf chooses (qt-windows.conf).
     QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/OCRACondensed.ttf"));
+    QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/LiberationSans-Bold.ttf"));
     QFont::insertSubstitutions(ocrFamily, QStringList{QStringLiteral("OCRACondensed")});
-}
-
-namespace {
-
-bool hasBoldFace(const QString &family)
-{
-    const QStringList styles = QFontDatabase::styles(family);
-    return std::any_of(styles.begin(), styles.end(),
-                       [&family](const QString &style) { return QFontDatabase::bold(family, style); });
-}
-
+    QFont::insertSubstitutions(labelFamily, QStringList{QStringLiteral("Liberation Sans")});
 }
 
 QFont bold(const QString &family, qreal pointSize)
@@ -32,10 +22,10 @@ QFont bold(const QString &family, qreal pointSize)
     QFont font(family);
     font.setPointSizeF(pointSize);
     font.setWeight(QFont::Bold);
-    // Windows emboldens a face that has no bold of its own one pixel wider a letter, which
-    // cuts the longest instruction lines; the letters keep their place as in the regular face.
-    if (!hasBoldFace(QFontInfo(font).family()))
-        font.setLetterSpacing(QFont::AbsoluteSpacing, -1);
+    // Hinted as Linux hints them, across only, so that the letters keep the advances the
+    // screens were laid out with; Windows' own hinting widens the condensed OCR-A a pixel a
+    // letter, which cuts the longest instruction line (42 letters on 513 pixels).
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     return font;
 }
 

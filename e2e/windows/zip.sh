@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# What a Windows player unpacks: the program, its pictures and the licences, the program a
-# windowed 64-bit one with the game's icon that needs no DLL but Windows' own.
+# What a Windows player unpacks: the program, its pictures, a README and the licences, the
+# program a windowed 64-bit one that needs no DLL but Windows' own, with the game's icon in
+# five sizes, a manifest and a complete version.
 # Usage: zip.sh ZIP ICON
 set -uo pipefail
 zip=$1
@@ -14,7 +15,16 @@ trap 'rm -rf "$folder"' EXIT
 (cd "$folder" && cmake -E tar xf "$zip") || xsession_fail "cannot unpack $zip"
 game=$(basename "$zip" -windows-x64.zip)
 xsession_expect "files in the zip" "$(cd "$folder" && find . -type f | sort | tr '\n' ' ')" \
-    "./$game/CrestofJustice.jpg ./$game/LICENSE.txt ./$game/Perp.jpg ./$game/Zumbrel3.jpg ./$game/justice-dept-decoder.exe ./$game/justice-dept.exe ./$game/licences/MinGW-w64.txt ./$game/licences/OCR-A-font.txt ./$game/licences/Qt-GPL-3.0.txt ./$game/licences/Qt-LGPL-3.0.txt ./$game/licences/Qt.txt "
+    "$(printf "./$game/%s " CrestofJustice.jpg LICENSE.txt Perp.jpg README.txt Zumbrel3.jpg \
+        justice-dept-decoder.exe justice-dept.exe licences/{Apache-2.0,GFDL-1.3,GPL-2,GPL-3,LGPL-2.1,LGPL-2,LGPL-3}.txt \
+        licences/{Liberation-Sans-font,MinGW-w64,OCR-A-font,Qt-GPL-3.0,Qt-LGPL-3.0,Qt}.txt)"
+# The licences are the texts themselves: nothing points into a folder Windows lacks.
+pointers=$(grep -rl '/usr/share/common-licenses' "$folder/$game" | tr '\n' ' ')
+xsession_expect "licences that point into a Debian folder" "${pointers:-none}" none
+for topic in 'unpack the whole zip first' 'snapshot.debian.org/package/qt6-base/' './scripts/windows' 'Uninstall'; do
+    grep -qF "$topic" "$folder/$game/README.txt" || xsession_fail "README.txt does not say \"$topic\""
+done
+echo "ok: README.txt says how to unpack, where the source is, how to rebuild and to remove"
 exe="$folder/$game/justice-dept.exe"
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 xsession_expect "program format" "$(grep -o 'file format [a-z0-9-]*' <<<"$headers")" "file format pei-x86-64"
@@ -28,11 +38,34 @@ foreign=$(awk '/DLL Name:/ { print $3 }' <<<"$headers" | sort -u | grep -v '^api
 done | tr '\n' ' ')
 xsession_expect "DLLs from outside Windows" "${foreign:-none}" none
 
-# The icon's image, as the icon file holds it after its 22-byte header, is the program's icon
-# resource.
+# The program's icon holds its built-in 32 x 32 image as the icon file holds it after its
+# 22-byte header, and the images of 16, 24, 48 and 256 pixels drawn from the scalable icon.
 hex() { od -An -tx1 -v "$@" | tr -d ' \n'; }
-if hex "$exe" | grep -qF "$(tail -c +23 "$icon" | hex)"; then
-    echo "ok: the program's icon is the game's"
-else
-    xsession_fail "the program does not carry the game's icon"
-fi
+hex "$exe" >"$folder/exe.hex"
+images=("$icon" "$here"/../../packaging/icons/{16x16,24x24,48x48,256x256}/apps/org.justicedept.JusticeDept.png)
+for image in "${images[@]}"; do
+    if [ "$image" = "$icon" ]; then
+        bytes=$(tail -c +23 "$image" | hex)
+    else
+        bytes=$(hex "$image")
+    fi
+    grep -qF "$bytes" "$folder/exe.hex" || xsession_fail "the program's icon lacks $(basename "$(dirname "$(dirname "$image")")") ($image)"
+done
+echo "ok: the program's icon holds the built-in 32 x 32 and 16, 24, 48 and 256 pixels"
+
+# The manifest: per-monitor DPI awareness, Windows 10 and 11, and UTF-8 as the code page.
+manifest=$(strings -a -n 8 "$exe" | sed -n '/<assembly/,/<\/assembly>/p')
+for part in '<dpiAwareness[^>]*>PerMonitorV2' '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' \
+    '<activeCodePage[^>]*>UTF-8</activeCodePage>'; do
+    grep -q "$part" <<<"$manifest" || xsession_fail "the manifest lacks $part"
+done
+echo "ok: the manifest declares per-monitor DPI awareness, Windows 10 and 11, and UTF-8"
+
+# The version resource, in UTF-16 as Windows keeps it.
+version=$(strings -a -el "$exe")
+for field in ProductName CompanyName FileDescription LegalCopyright FileVersion ProductVersion; do
+    value=$(grep -A1 -x "$field" <<<"$version" | sed -n 2p)
+    [ -n "$value" ] || xsession_fail "the version resource has no $field"
+    echo "ok: $field is \"$value\""
+done
+xsession_expect "version" "$(grep -A1 -x FileVersion <<<"$version" | sed -n 2p)" "${game#justice-dept-}"
