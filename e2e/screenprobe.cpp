@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,9 @@ struct Rect
     int height = 0;
 };
 
-[[noreturn]] void usage(const std::string &why)
+[[noreturn]] void usage(const char *why, const std::string &what = {})
 {
-    std::fprintf(stderr, "screenprobe: %s\n", why.c_str());
+    std::fprintf(stderr, "screenprobe: %s%s\n", why, what.c_str());
     std::exit(2);
 }
 
@@ -85,14 +86,14 @@ std::vector<int> numbers(const std::string &text, std::size_t count)
         char *end = nullptr;
         const long value = std::strtol(part.c_str(), &end, 10);
         if (part.empty() || *end != '\0')
-            usage("not a number list: " + text);
+            usage("not a number list: ", text);
         values.push_back(static_cast<int>(value));
         if (comma == std::string::npos)
             break;
         at = comma + 1;
     }
     if (values.size() != count)
-        usage("expected " + std::to_string(count) + " numbers: " + text);
+        usage(count == 1 ? "expected a number: " : count == 2 ? "expected two numbers: " : "expected four numbers: ", text);
     return values;
 }
 
@@ -116,7 +117,9 @@ std::string classify(unsigned long pixel)
         return "blue";
     if (r < 40 && g < 40 && b < 40)
         return "dark";
-    return "other(" + std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + ")";
+    std::ostringstream other;
+    other << "other(" << r << ',' << g << ',' << b << ')';
+    return other.str();
 }
 
 class Probe
@@ -174,8 +177,11 @@ public:
     std::string lookAll(const std::vector<Point> &points)
     {
         std::string seen;
-        for (const Point &at : points)
-            seen += (seen.empty() ? "" : " ") + look(at);
+        for (const Point &at : points) {
+            if (!seen.empty())
+                seen += ' ';
+            seen += look(at);
+        }
         return seen;
     }
 
@@ -218,7 +224,7 @@ public:
         const KeySym symbol = XStringToKeysym(name.c_str());
         const KeyCode code = symbol == NoSymbol ? 0 : XKeysymToKeycode(m_display, symbol);
         if (code == 0)
-            usage("no key " + name);
+            usage("no key ", name);
         return code;
     }
 
@@ -347,7 +353,7 @@ Expectation expectation(const std::string &text)
 {
     const std::size_t equals = text.find('=');
     if (equals == std::string::npos)
-        usage("expected POINT=CLASSES: " + text);
+        usage("expected POINT=CLASSES: ", text);
     Expectation expected{point(text.substr(0, equals)), {}};
     std::size_t at = equals + 1;
     while (at <= text.size()) {
@@ -386,7 +392,9 @@ bool await(Probe &probe, const std::vector<Expectation> &expected, Clock::durati
         for (const Expectation &each : expected) {
             const std::string looks = probe.look(each.at);
             all = all && shows(looks, each.classes);
-            seen += (seen.empty() ? "" : " ") + looks;
+            if (!seen.empty())
+                seen += ' ';
+            seen += looks;
         }
         if (all)
             return true;
@@ -401,7 +409,7 @@ Clock::duration seconds(const std::string &text)
     char *end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || value <= 0)
-        usage("not a number of seconds: " + text);
+        usage("not a number of seconds: ", text);
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(value));
 }
 
@@ -409,11 +417,10 @@ const std::vector<std::string> faces{"beige", "blue"};
 
 std::string describe(const std::vector<Rect> &rects)
 {
-    std::string text;
+    std::ostringstream text;
     for (const Rect &rect : rects)
-        text += " " + std::to_string(rect.x) + "," + std::to_string(rect.y) + " " + std::to_string(rect.width) + "x"
-            + std::to_string(rect.height);
-    return text;
+        text << ' ' << rect.x << ',' << rect.y << ' ' << rect.width << 'x' << rect.height;
+    return text.str();
 }
 
 }
@@ -471,7 +478,7 @@ int main(int argc, char *argv[])
         } else if (step == "flood") {
             const std::string how = take();
             if (how != "click" && how != "key")
-                usage("flood click or key, not " + how);
+                usage("flood click or key, not ", how);
             const std::string target = take();
             const Point clickAt = how == "click" ? point(target) : Point{};
             const KeyCode code = how == "key" ? probe.keycode(target) : 0;
@@ -560,7 +567,7 @@ int main(int argc, char *argv[])
                 std::printf("deal%s pixels %016llx\n", describe(probe.recorded()).c_str(),
                             static_cast<unsigned long long>(probe.digest(row)));
         } else {
-            usage("no step " + step);
+            usage("no step ", step);
         }
         std::fflush(stdout);
     }
