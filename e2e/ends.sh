@@ -40,8 +40,7 @@ expect_ended "the menu screen's close control"
 # Exit on the menu screen ends the game while the test screen is open.
 xsession_open_test --no-start "$game"
 xdotool windowactivate --sync "$menu"
-menu_active() { [ "$(xdotool getactivewindow)" = "$menu" ]; }
-xsession_poll menu_active || xsession_fail "the menu screen did not become active"
+xsession_wait_menu_in_front "$menu" "$screen"
 xsession_settle "$screen"
 xsession_is_viewable "$screen" || xsession_fail "the test screen closed when the menu screen came forward"
 xsession_click "$menu" Exit

@@ -20,7 +20,7 @@ minimize() {
 
 restore() {
     xdotool windowactivate --sync "$screen"
-    xsession_poll active_is "$screen" || xsession_fail "the test screen did not come back"
+    xsession_wait_test_in_front "$screen"
 }
 
 xsession_open_test "$game"

@@ -51,8 +51,7 @@ goes_on() {
 # Comes back to the test screen and waits until the window manager has made it the active one.
 come_back() {
     xdotool windowactivate --sync "$screen"
-    active() { [ "$(xdotool getactivewindow)" = "$screen" ]; }
-    xsession_poll active || xsession_fail "the test screen did not become active"
+    xsession_wait_test_in_front "$screen"
 }
 
 # Opening and closing the Help menu, or visiting another application, is no new activation.
@@ -79,15 +78,14 @@ kill "$other"
 
 # The menu screen in front and the test screen back, the player doing nothing on the menu:
 # the test goes on.
-menu_active() { [ "$(xdotool getactivewindow)" = "$menu" ]; }
 xdotool windowactivate --sync "$menu"
-xsession_poll menu_active || xsession_fail "the menu screen did not become active"
+xsession_wait_menu_in_front "$menu" "$screen"
 come_back
 goes_on "after the menu screen in front"
 
 # Coming back from a click on the menu screen starts the test again.
 xdotool windowactivate --sync "$menu"
-xsession_poll menu_active || xsession_fail "the menu screen did not become active"
+xsession_wait_menu_in_front "$menu" "$screen"
 xdotool mousemove --window "$menu" 100 100 click 1
 come_back
 xsession_expect "after a click on the menu screen" "$(xsession_await_panel "$screen" instructions)" instructions
@@ -140,7 +138,7 @@ again=$(xsession_wait_window "Vlo Test") || xsession_fail "no test screen the se
 xsession_expect "the test screen's window" "$again" "$screen"
 xsession_expect "test screen on coming back" "$(xsession_await_panel "$screen" instructions)" instructions
 xdotool windowactivate --sync "$menu"
-xsession_poll menu_active || xsession_fail "the menu screen did not become active"
+xsession_wait_menu_in_front "$menu" "$screen"
 
 xsession_click "$menu" Exit
 xsession_wait_exit

@@ -459,6 +459,24 @@ xsession_settle() {
     "$SCREENPROBE" "$1" idle || xsession_fail "the game did not answer the probe"
 }
 
+# Waits until the test screen is active and lies in front of the menu screen, which it covers:
+# its menu bar shows where the menu screen would show its backdrop.
+xsession_wait_test_in_front() {
+    local screen=$1
+    test_active() { [ "$(xdotool getactivewindow)" = "$screen" ]; }
+    xsession_poll test_active || xsession_fail "the test screen did not become active"
+    [ "$(xsession_await "$screen" 300,-10=light)" = light ] || xsession_fail "the test screen is not in front"
+}
+
+# Waits until the menu screen is active and lies in front of the test screen: where the test
+# screen's menu bar lay, the menu screen's backdrop shows.
+xsession_wait_menu_in_front() {
+    local menu=$1 screen=$2
+    menu_active() { [ "$(xdotool getactivewindow)" = "$menu" ]; }
+    xsession_poll menu_active || xsession_fail "the menu screen did not become active"
+    [ "$(xsession_await "$screen" 300,-10=dark)" = dark ] || xsession_fail "the menu screen is not in front"
+}
+
 # Waits until a slot's card has been dealt face down after a choice.
 xsession_await_deal() {
     xsession_expect "$2" "$(xsession_await_face "$1" "$3" facedown)" facedown
