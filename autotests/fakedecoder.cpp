@@ -42,5 +42,5 @@ PictureDecode::Decoded misbehave(QByteArrayView bytes)
 
 int main(int, char *[])
 {
-    return DecoderService::serve(misbehave);
+    DecoderService::serve(misbehave);
 }

@@ -114,7 +114,7 @@ void TestDecoderBounds::namesAMissingDecoder()
     const QString missing = m_folder.filePath(QStringLiteral("no-decoder"));
     PictureLoader loader(missing, nullptr);
     const PictureLoader::Loaded loaded = loader.load(write(QStringLiteral("any.jpg"), "any"));
-    QVERIFY2(loaded.error.contains(QStringLiteral("the game's picture decoder %1 cannot be used").arg(QDir::toNativeSeparators(missing))),
+    QVERIFY2(loaded.error.startsWith(QStringLiteral("Cannot start the game's own program \"%1\" to decode its pictures: ").arg(QDir::toNativeSeparators(missing))),
              qPrintable(loaded.error));
 }
 

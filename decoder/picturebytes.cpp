@@ -223,11 +223,6 @@ QString checkStructure(Format format, QByteArrayView bytes)
     return {};
 }
 
-bool fits(const QSize &size)
-{
-    return size.width() <= maxSide && size.height() <= maxSide;
-}
-
 QString tooManyPixels(const QSize &size)
 {
     return Texts::tr("the picture is too large (%1 x %2 pixels; at most %3 x %3)")

@@ -15,7 +15,7 @@ command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 
 folder=$(mktemp -d)
 chmod 755 "$folder"
-cp "$game" "$(dirname "$game")"/{justice-dept-decoder,CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder/"
+cp "$game" "$(dirname "$game")"/{CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder/"
 picture="$folder/$file"
 as_player=()
 case "$damage" in

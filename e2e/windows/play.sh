@@ -26,7 +26,7 @@ trap 'xsession_stop; winesession_stop; rm -rf "$folder"' EXIT
 winesession_start || xsession_fail "no Wine prefix"
 
 # The unpacked zip: the program and its pictures in a folder of their own.
-cp "$program" "$(dirname "$program")"/{justice-dept-decoder.exe,CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder"
+cp "$program" "$(dirname "$program")"/{CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder"
 cd "$folder" || exit 1
 
 xsession_open_test --no-start bash "$here/wine.sh" "$folder/justice-dept.exe"

@@ -14,7 +14,7 @@ trap 'rm -rf "$folder"' EXIT
 (cd "$folder" && cmake -E tar xf "$zip") || xsession_fail "cannot unpack $zip"
 game=$(basename "$zip" -windows-x64.zip)
 xsession_expect "files in the zip" "$(cd "$folder" && find . -type f | sort | tr '\n' ' ')" \
-    "./$game/CrestofJustice.jpg ./$game/LICENSE.txt ./$game/Perp.jpg ./$game/Zumbrel3.jpg ./$game/justice-dept-decoder.exe ./$game/justice-dept.exe ./$game/licences/MinGW-w64.txt ./$game/licences/OCR-A-font.txt ./$game/licences/Qt-GPL-3.0.txt ./$game/licences/Qt-LGPL-3.0.txt ./$game/licences/Qt.txt "
+    "./$game/CrestofJustice.jpg ./$game/LICENSE.txt ./$game/Perp.jpg ./$game/Zumbrel3.jpg ./$game/justice-dept.exe ./$game/licences/MinGW-w64.txt ./$game/licences/OCR-A-font.txt ./$game/licences/Qt-GPL-3.0.txt ./$game/licences/Qt-LGPL-3.0.txt ./$game/licences/Qt.txt "
 exe="$folder/$game/justice-dept.exe"
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 xsession_expect "program format" "$(grep -o 'file format [a-z0-9-]*' <<<"$headers")" "file format pei-x86-64"
