@@ -17,6 +17,10 @@ namespace {
 
 using DecoderProtocol::Reply;
 
+// Qt's readers and the libraries under them keep their buffers on the heap; their stack is a
+// few kilobytes deep.
+constexpr uint decodeStackBytes = 4u << 20;
+
 bool send(Reply reply)
 {
     return StandardStreams::writeAll(&reply, sizeof reply);
@@ -89,6 +93,9 @@ void serve(Decode decode)
     QThreadPool *pool = QThreadPool::globalInstance();
     pool->setMaxThreadCount(1);
     pool->setExpiryTimeout(-1);
+    // Of a size of its own, not the system's default, which follows the stack limit the
+    // player's shell gives and may not fit the bound of the address space.
+    pool->setStackSize(decodeStackBytes);
     pool->start([decode] { Confinement::end(answer(decode)); });
     pool->waitForDone();
     Confinement::end(1);
