@@ -2,6 +2,7 @@
 
 #include "decoder/protocol.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QSize>
 #include <QString>
@@ -39,6 +40,10 @@ Kind identify(QByteArrayView bytes);
 
 // Empty where the bytes keep within the bounds; otherwise why they do not.
 QString checkStructure(Format format, QByteArrayView bytes);
+
+// A JPEG's bytes without its comment segments, which Qt's reader would keep in memory twice
+// over, as the picture's text; empty where it holds none.
+QByteArray withoutComments(QByteArrayView jpeg);
 
 QString tooManyPixels(const QSize &size);
 

@@ -24,10 +24,10 @@ PictureLoader::Loaded PictureLoader::load(const QString &path)
         return {last->picture, {}};
     if (QString problem = m_decoder->awaitReady(); !problem.isEmpty())
         return {{}, problem};
-    const DecoderProtocol::Decoded decoded = m_decoder->decode(read.bytes);
+    DecoderProtocol::Decoded decoded = m_decoder->decode(read.bytes);
     if (!decoded.reason.isEmpty())
         return {{}, PictureFile::failure(path, decoded.reason)};
-    const QPixmap picture = QPixmap::fromImage(decoded.image);
+    const QPixmap picture = QPixmap::fromImage(std::move(decoded.image));
     m_lastPictures.insert(path, {read.bytes, picture});
     return {picture, {}};
 }
