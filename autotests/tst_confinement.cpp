@@ -240,6 +240,19 @@ void TestConfinement::decodesInAFilteredProcessWithNothingOfThePlayers()
     QFile environment(QStringLiteral("/proc/%1/environ").arg(running.first()));
     QVERIFY(environment.open(QIODevice::ReadOnly));
     QCOMPARE(environment.readAll(), QByteArray());
+    // The system ends it by itself a few seconds of processor time after a decode began,
+    // should the game not; and it may map no more than its hard limit.
+    QFile limits(QStringLiteral("/proc/%1/limits").arg(running.first()));
+    QVERIFY(limits.open(QIODevice::ReadOnly));
+    for (const QByteArray &line : limits.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (line.startsWith("Max cpu time"))
+            QVERIFY2(words.value(3).toLongLong() > 0 && words.value(3).toLongLong() < 60, line.constData());
+        if (line.startsWith("Max address space"))
+            QVERIFY2(words.value(3) == words.value(4) && words.value(3) != "unlimited", line.constData());
+        if (line.startsWith("Max core file size"))
+            QVERIFY2(words.value(4) == "0" && words.value(5) == "0", line.constData());
+    }
 #endif
 }
 
