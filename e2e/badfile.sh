@@ -126,7 +126,7 @@ echo "ok: $(grep -F 'Cannot load' "$XSESSION_LOG")"
 # AddressSanitizer, the game's own memory says nothing of this.
 case "$damage" in
     sparse | photo | png | greedy)
-        if readelf -s "$folder/justice-dept" | grep -q __asan_init; then
+        if readelf -s "$folder/justice-dept" | grep -c __asan_init >/dev/null; then
             echo "ok: resident memory not checked in a sanitizer build"
         else
             peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$XSESSION_GAME_PID/status")

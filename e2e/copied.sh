@@ -45,6 +45,9 @@ xsession_wait_hidden "$screen" || xsession_fail "the test screen stayed after th
 xsession_click "$menu" Exit
 xsession_wait_exit
 xsession_expect "exit status after a whole test" "$XSESSION_STATUS" 0
+if grep -qiE 'sanitizer|runtime error|core dumped' "$XSESSION_LOG"; then
+    xsession_fail "the game reported a fault"
+fi
 
 # Photos at the bounds: 1024 x 1024, each of the colour a card's face has in these tests, and
 # padded with comments to about 4 MB.
@@ -99,6 +102,11 @@ done
 [ "$finds" -gt 0 ] && [ "$misses" -gt 0 ] || xsession_fail "$finds finds and $misses misses in three tests"
 decoder=$(pgrep -P "$XSESSION_GAME_PID" -f -- --justice-dept-picture-decoder)
 [ -n "$decoder" ] || xsession_fail "no decoder beside the game"
+# Built with AddressSanitizer, the game's own memory says nothing of this.
+if readelf -s "$folder/justice-dept" | grep -c __asan_init >/dev/null; then
+    echo "ok: resident memory not checked in a sanitizer build"
+    exit 0
+fi
 peak() {
     awk '/^VmHWM:/ { print $2 }' "/proc/$1/status"
 }
