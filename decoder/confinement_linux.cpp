@@ -23,28 +23,39 @@ std::uint64_t allFileRights(long version)
     return (std::uint64_t(1) << rights) - 1;
 }
 
+// A condition on the call's argument `index`: equal to `value`, or, with a mask, equal to it
+// in the bits of the mask.
+scmp_arg_cmp argument(unsigned index, scmp_datum_t value)
+{
+    return {index, SCMP_CMP_EQ, value, 0};
+}
+
+scmp_arg_cmp maskedArgument(unsigned index, scmp_datum_t mask, scmp_datum_t value)
+{
+    return {index, SCMP_CMP_MASKED_EQ, mask, value};
+}
+
 // The calls a decode makes, and no more: the two pipes and standard error for what a reader
 // says, memory that is never executable, the futexes and clocks of Qt's threads, and the
 // ways a thread ends, aborts or returns from a signal.
 bool allowDecoding(scmp_filter_ctx filter)
 {
-    const auto allow = [filter](int call, auto... conditions) {
-        return seccomp_rule_add(filter, SCMP_ACT_ALLOW, call, sizeof...(conditions), conditions...) == 0;
+    const auto allow = [filter](int call) { return seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, call, 0, nullptr) == 0; };
+    const auto allowIf = [filter](int call, const scmp_arg_cmp &condition) {
+        return seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, call, 1, &condition) == 0;
     };
-    const scmp_datum_t notExecutable = 0;
-    return allow(SCMP_SYS(read), SCMP_A0(SCMP_CMP_EQ, STDIN_FILENO))
-        && allow(SCMP_SYS(write), SCMP_A0(SCMP_CMP_EQ, STDOUT_FILENO))
-        && allow(SCMP_SYS(write), SCMP_A0(SCMP_CMP_EQ, STDERR_FILENO))
-        && allow(SCMP_SYS(mmap), SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, notExecutable))
-        && allow(SCMP_SYS(mprotect), SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, notExecutable))
-        && allow(SCMP_SYS(munmap)) && allow(SCMP_SYS(mremap)) && allow(SCMP_SYS(madvise))
-        && allow(SCMP_SYS(brk))
+    const scmp_arg_cmp notExecutable = maskedArgument(2, PROT_EXEC, 0);
+    return allowIf(SCMP_SYS(read), argument(0, STDIN_FILENO))
+        && allowIf(SCMP_SYS(write), argument(0, STDOUT_FILENO))
+        && allowIf(SCMP_SYS(write), argument(0, STDERR_FILENO))
+        && allowIf(SCMP_SYS(mmap), notExecutable) && allowIf(SCMP_SYS(mprotect), notExecutable)
+        && allow(SCMP_SYS(munmap)) && allow(SCMP_SYS(mremap)) && allow(SCMP_SYS(madvise)) && allow(SCMP_SYS(brk))
         && allow(SCMP_SYS(futex))
         && allow(SCMP_SYS(clock_gettime)) && allow(SCMP_SYS(clock_getres)) && allow(SCMP_SYS(gettimeofday))
         && allow(SCMP_SYS(sched_yield)) && allow(SCMP_SYS(getrandom))
         && allow(SCMP_SYS(getpid)) && allow(SCMP_SYS(gettid))
         // An abort signals the process itself, and no other.
-        && allow(SCMP_SYS(tgkill), SCMP_A0(SCMP_CMP_EQ, scmp_datum_t(::getpid())))
+        && allowIf(SCMP_SYS(tgkill), argument(0, scmp_datum_t(::getpid())))
         && allow(SCMP_SYS(rt_sigprocmask)) && allow(SCMP_SYS(rt_sigreturn)) && allow(SCMP_SYS(restart_syscall))
         && allow(SCMP_SYS(exit)) && allow(SCMP_SYS(exit_group));
 }
