@@ -12,7 +12,7 @@ command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 
 folder=$(mktemp -d)
 cp "$game" "$(dirname "$game")"/{CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder/"
-xsession_expect "the copied folder" "$(ls "$folder" | tr '\n' ' ')" "CrestofJustice.jpg Perp.jpg Zumbrel3.jpg justice-dept "
+xsession_expect "the copied folder" "$(LC_ALL=C ls "$folder" | tr '\n' ' ')" "CrestofJustice.jpg Perp.jpg Zumbrel3.jpg justice-dept "
 xsession_start || exit 1
 trap 'xsession_stop; rm -rf "$folder"' EXIT
 cd "$folder" || exit 1
