@@ -81,6 +81,9 @@ void TestDecoderBounds::stopsADecodeThatMisbehaves_data()
     QTest::newRow("allocates without end") << QByteArray("allocates without end")
                                            << "it needs more memory than a picture may" << 0;
     QTest::newRow("crashes") << QByteArray("crashes") << "its decoding failed (the decoder stopped)" << 0;
+#if defined(Q_OS_LINUX) && !defined(JUSTICE_SANITIZE)
+    QTest::newRow("opens a file") << QByteArray("opens a file") << "its decoding failed (the decoder stopped)" << 0;
+#endif
 #ifndef Q_OS_WIN
     // Its processor time stands still, so only the clock can end it.
     QTest::newRow("stops itself") << QByteArray("stops itself") << tooLong << DecodeBound::backstopMilliseconds;
