@@ -13,6 +13,33 @@
 
 namespace Confinement {
 
+void enter()
+{
+    // The game may be killed in the middle of a decode that would never end.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() == 1)
+        std::_Exit(0);
+    ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+}
+
+#ifdef JUSTICE_SANITIZE
+// The sanitizer's leak check, as the process ends, stops its threads with ptrace and reads
+// their memory maps from /proc: the sanitizer build keeps the file system and every call.
+void closeFileSystem()
+{
+}
+
+void filterCalls()
+{
+}
+
+void end(int status)
+{
+    std::exit(status);
+}
+#else
 namespace {
 
 // Every right over files of each version of Landlock: bit 0 (run a file) to bit 12 (make a
@@ -62,33 +89,6 @@ bool allowDecoding(scmp_filter_ctx filter)
 
 }
 
-void enter()
-{
-    // The game may be killed in the middle of a decode that would never end.
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() == 1)
-        std::_Exit(0);
-    ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
-    const rlimit noCore{0, 0};
-    ::setrlimit(RLIMIT_CORE, &noCore);
-}
-
-#ifdef JUSTICE_SANITIZE
-// The sanitizer's leak check, as the process ends, stops its threads with ptrace and reads
-// their memory maps from /proc: the sanitizer build keeps the file system and every call.
-void closeFileSystem()
-{
-}
-
-void filterCalls()
-{
-}
-
-void end(int status)
-{
-    std::exit(status);
-}
-#else
 void closeFileSystem()
 {
     const long version = ::syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION);
