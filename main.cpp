@@ -1,3 +1,4 @@
+#include "decoder/role.h"
 #include "screens/accessibility.h"
 #include "screens/failurereport.h"
 #include "screens/fonts.h"
@@ -20,7 +21,12 @@ void toStandardError(QtMsgType type, const QMessageLogContext &context, const QS
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    if (DecoderRole::isAsked(argc, argv))
+        DecoderRole::run();
+    // The game reads no command line: Qt is told the program's name alone.
+    int qtArgc = 1;
+    char *qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("justice-dept"));
     // What the program reports names it, as a Unix program's report does.
     qSetMessagePattern(QStringLiteral("%{appname}: %{message}"));

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 namespace {
 
 PictureDecode::Decoded misbehave(QByteArrayView bytes)
@@ -30,6 +34,11 @@ PictureDecode::Decoded misbehave(QByteArrayView bytes)
     }
     if (bytes == "crashes")
         std::abort();
+#ifdef Q_OS_LINUX
+    // A call the decoder's filter does not let through.
+    if (bytes == "opens a file")
+        return {{}, QString::number(::open("/etc/hostname", O_RDONLY | O_CLOEXEC))};
+#endif
 #ifdef SIGSTOP
     // As a decoder the system never runs again would be: its processor time stands still.
     if (bytes == "stops itself")
@@ -42,5 +51,5 @@ PictureDecode::Decoded misbehave(QByteArrayView bytes)
 
 int main(int, char *[])
 {
-    return DecoderService::serve(misbehave);
+    DecoderService::serve(misbehave);
 }

@@ -1,4 +1,6 @@
+#include "decoder/protocol.h"
 #include "screens/decodebound.h"
+#include "screens/decoderprogram.h"
 #include "screens/pictureloader.h"
 
 #include <QBuffer>
@@ -7,12 +9,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QtEndian>
 
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -51,6 +56,7 @@ private slots:
     void stopsADecodeThatMisbehaves();
     void namesAMissingDecoder();
     void decodesOnAProcessorSharedWithBusyLoops();
+    void boundsWhatTheLibrariesSay();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -75,6 +81,9 @@ void TestDecoderBounds::stopsADecodeThatMisbehaves_data()
     QTest::newRow("allocates without end") << QByteArray("allocates without end")
                                            << "it needs more memory than a picture may" << 0;
     QTest::newRow("crashes") << QByteArray("crashes") << "its decoding failed (the decoder stopped)" << 0;
+#if defined(Q_OS_LINUX) && !defined(JUSTICE_SANITIZE)
+    QTest::newRow("opens a file") << QByteArray("opens a file") << "its decoding failed (the decoder stopped)" << 0;
+#endif
 #ifndef Q_OS_WIN
     // Its processor time stands still, so only the clock can end it.
     QTest::newRow("stops itself") << QByteArray("stops itself") << tooLong << DecodeBound::backstopMilliseconds;
@@ -114,7 +123,7 @@ void TestDecoderBounds::namesAMissingDecoder()
     const QString missing = m_folder.filePath(QStringLiteral("no-decoder"));
     PictureLoader loader(missing, nullptr);
     const PictureLoader::Loaded loaded = loader.load(write(QStringLiteral("any.jpg"), "any"));
-    QVERIFY2(loaded.error.contains(QStringLiteral("the game's picture decoder %1 cannot be used").arg(QDir::toNativeSeparators(missing))),
+    QVERIFY2(loaded.error.startsWith(QStringLiteral("Cannot start the game's own program \"%1\" to decode its pictures: ").arg(QDir::toNativeSeparators(missing))),
              qPrintable(loaded.error));
 }
 
@@ -165,6 +174,66 @@ void TestDecoderBounds::decodesOnAProcessorSharedWithBusyLoops()
 #else
     QSKIP("the processors of a process are pinned here through Linux's own interface");
 #endif
+}
+
+// An icon whose PNG holds 100,000 text chunks with a wrong checksum shows its card, and each
+// chunk has libpng warn: what the decoder writes of it to the game's standard error is a few
+// lines a load, however many the file makes.
+void TestDecoderBounds::boundsWhatTheLibrariesSay()
+{
+    QImage card(107, 146, QImage::Format_ARGB32);
+    card.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(card.save(&buffer, "PNG"));
+    QByteArray damaged;
+    for (int chunk = 0; chunk < 100000; ++chunk)
+        damaged += QByteArray("\0\0\0\4tEXta\0bc\0\0\0\0", 16);
+    // After the signature and the header chunk.
+    png.insert(8 + 25, damaged);
+    QByteArray icon(6 + 16, '\0');
+    qToLittleEndian<quint16>(1, icon.data() + 2);
+    qToLittleEndian<quint16>(1, icon.data() + 4);
+    icon[6] = char(card.width());
+    icon[7] = char(card.height());
+    qToLittleEndian<quint16>(1, icon.data() + 6 + 4);
+    qToLittleEndian<quint16>(32, icon.data() + 6 + 6);
+    qToLittleEndian<quint32>(quint32(png.size()), icon.data() + 6 + 8);
+    qToLittleEndian<quint32>(quint32(icon.size()), icon.data() + 6 + 12);
+    icon += png;
+
+    QProcess decoder;
+    decoder.start(DecoderProgram::program().path, {QString::fromLatin1(DecoderProtocol::roleArgument)});
+    QVERIFY2(decoder.waitForStarted(), qPrintable(decoder.errorString()));
+    const auto reply = [&decoder](qint64 bytes) {
+        while (decoder.bytesAvailable() < bytes) {
+            if (!decoder.waitForReadyRead(30000))
+                return QByteArray();
+        }
+        return decoder.read(bytes);
+    };
+    QCOMPARE(reply(1), QByteArray(1, char(DecoderProtocol::Reply::Ready)));
+    constexpr int loads = 2;
+    for (int load = 0; load < loads; ++load) {
+        const quint32 length = quint32(icon.size());
+        decoder.write(reinterpret_cast<const char *>(&length), sizeof length);
+        decoder.write(icon);
+        QCOMPARE(reply(1), QByteArray(1, char(DecoderProtocol::Reply::Picture)));
+        DecoderProtocol::PictureHeader header{};
+        const QByteArray headerBytes = reply(sizeof header);
+        QCOMPARE(headerBytes.size(), qsizetype(sizeof header));
+        std::memcpy(&header, headerBytes.constData(), sizeof header);
+        QCOMPARE(QSize(int(header.width), int(header.height)), card.size());
+        QCOMPARE(reply(qint64(header.width) * header.height * 4).size(), qsizetype(header.width) * header.height * 4);
+    }
+    decoder.closeWriteChannel();
+    QVERIFY(decoder.waitForFinished(30000));
+    const QList<QByteArray> lines = decoder.readAllStandardError().split('\n');
+    // Five lines of each load and the line that says the rest are dropped, and the last line's
+    // end.
+    QCOMPARE(lines.size(), loads * 6 + 1);
+    QVERIFY2(lines.first().contains("CRC error"), lines.first().constData());
 }
 
 QString TestDecoderBounds::write(const QString &name, const QByteArray &bytes)

@@ -7,6 +7,7 @@
 //        bench_pictures load FILE     one load, as the game makes it: milliseconds and peak
 //        bench_pictures decode FILE   the decoder alone on the file: its peak
 
+#include "decoder/protocol.h"
 #include "screens/pictureloader.h"
 #include "testsupport/hostilepictures.h"
 
@@ -100,7 +101,7 @@ int decode(const char *file, const char *decoder)
         ::close(request[1]);
         const int nowhere = ::open("/dev/null", O_WRONLY);
         ::dup2(nowhere, STDOUT_FILENO);
-        ::execl(decoder, decoder, nullptr);
+        ::execl(decoder, decoder, DecoderProtocol::roleArgument, nullptr);
         std::_Exit(127);
     }
     ::close(request[0]);
@@ -138,7 +139,7 @@ int main(int argc, char *argv[])
         if (::readlink("/proc/self/exe", self, sizeof self - 1) < 0)
             return 1;
         *std::strrchr(self, '/') = '\0';
-        return decode(argv[2], (QByteArray(self) + "/justice-dept-decoder").constData());
+        return decode(argv[2], (QByteArray(self) + "/justice-dept").constData());
     }
     if (argc == 3 && std::strcmp(argv[1], "load") == 0)
         return load(argc, argv);

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
+#include <cstdlib>
+
 namespace Confinement {
 
 namespace {
@@ -42,6 +44,36 @@ void enter()
         if (const HANDLE watch = ::CreateThread(nullptr, 0, endWithGame, game, 0, nullptr))
             ::CloseHandle(watch);
     }
+}
+
+void closeFileSystem()
+{
+    // At the low integrity level, Windows refuses the process every write to what the player's
+    // own processes made: files, folders, registry keys and the other processes.
+    HANDLE token = nullptr;
+    if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_DEFAULT | TOKEN_QUERY, &token))
+        return;
+    SID_IDENTIFIER_AUTHORITY labels = SECURITY_MANDATORY_LABEL_AUTHORITY;
+    PSID low = nullptr;
+    if (::AllocateAndInitializeSid(&labels, 1, SECURITY_MANDATORY_LOW_RID, 0, 0, 0, 0, 0, 0, 0, &low)) {
+        TOKEN_MANDATORY_LABEL label{};
+        label.Label.Attributes = SE_GROUP_INTEGRITY;
+        label.Label.Sid = low;
+        ::SetTokenInformation(token, TokenIntegrityLevel, &label, DWORD(sizeof label + ::GetLengthSid(low)));
+        ::FreeSid(low);
+    }
+    ::CloseHandle(token);
+}
+
+void filterCalls()
+{
+    // Windows has no filter of system calls for a program; the job the decoder lies in keeps
+    // it from starting a process or reaching the desktop (see its memory budget).
+}
+
+void end(int status)
+{
+    ::ExitProcess(UINT(status));
 }
 
 }

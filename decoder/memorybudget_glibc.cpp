@@ -23,17 +23,26 @@ void __libc_free(void *block);
 
 namespace {
 
-constexpr std::size_t addressSpaceRoom = std::size_t(512) << 20;
+// Room for the decode's budget, the stacks of the decoder's two threads and the one arena.
+constexpr std::size_t addressSpaceRoom = std::size_t(256) << 20;
 
-std::atomic<std::size_t> held{0};
-std::atomic<std::size_t> allowed{SIZE_MAX};
+// The game's own process runs the same executable and never counts: until the decoder
+// installs its budget, from its one thread, each call goes straight to the library. From then
+// on `held` counts what was taken and given back since, so it falls below zero as memory of
+// before is freed; a budget is a difference of it.
+bool counting = false;
+std::atomic<std::int64_t> held{0};
+std::atomic<std::int64_t> allowed{INT64_MAX};
 void (*onExceeded)() = nullptr;
 
 void admit(std::size_t more)
 {
-    const std::size_t now = held.load(std::memory_order_relaxed);
-    const std::size_t most = allowed.load(std::memory_order_relaxed);
-    if ((now > most || more > most - now) && onExceeded)
+    const std::int64_t most = allowed.load(std::memory_order_relaxed);
+    // Between decodes, or in the game.
+    if (most == INT64_MAX)
+        return;
+    const std::int64_t left = most - held.load(std::memory_order_relaxed);
+    if ((left < 0 || more > std::uint64_t(left)) && onExceeded)
         onExceeded();
 }
 
@@ -56,15 +65,15 @@ std::size_t mappedBytes()
 
 void *counted(void *block)
 {
-    if (block)
-        held.fetch_add(malloc_usable_size(block), std::memory_order_relaxed);
+    if (counting && block)
+        held.fetch_add(std::int64_t(malloc_usable_size(block)), std::memory_order_relaxed);
     return block;
 }
 
 void uncount(void *block)
 {
-    if (block)
-        held.fetch_sub(malloc_usable_size(block), std::memory_order_relaxed);
+    if (counting && block)
+        held.fetch_sub(std::int64_t(malloc_usable_size(block)), std::memory_order_relaxed);
 }
 
 }
@@ -89,12 +98,14 @@ void *calloc(std::size_t count, std::size_t size)
 
 void *realloc(void *block, std::size_t size)
 {
+    if (!counting)
+        return __libc_realloc(block, size);
     const std::size_t before = block ? malloc_usable_size(block) : 0;
     if (size > before)
         admit(size - before);
     void *moved = __libc_realloc(block, size);
     if (moved || size == 0) {
-        held.fetch_sub(before, std::memory_order_relaxed);
+        held.fetch_sub(std::int64_t(before), std::memory_order_relaxed);
         counted(moved);
     }
     return moved;
@@ -146,24 +157,29 @@ namespace MemoryBudget {
 void install(void (*exceeded)())
 {
     onExceeded = exceeded;
+    // One arena for every thread: each further one would reserve 64 MB of address space.
+    ::mallopt(M_ARENA_MAX, 1);
+    counting = true;
     // Memory a library maps by itself passes by the count, so the address space is bounded
-    // too, well above what the budget lets the heap reach.
+    // too, well above what the budget lets the heap reach, and for good: the hard limit with
+    // the soft one, so that no code in the process can raise it again.
     const std::size_t mapped = mappedBytes();
     rlimit limit;
     if (mapped > 0 && ::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur > mapped + addressSpaceRoom) {
         limit.rlim_cur = mapped + addressSpaceRoom;
+        limit.rlim_max = limit.rlim_cur;
         ::setrlimit(RLIMIT_AS, &limit);
     }
 }
 
 void begin(std::size_t bytes)
 {
-    allowed.store(held.load(std::memory_order_relaxed) + bytes, std::memory_order_relaxed);
+    allowed.store(held.load(std::memory_order_relaxed) + std::int64_t(bytes), std::memory_order_relaxed);
 }
 
 void end()
 {
-    allowed.store(SIZE_MAX, std::memory_order_relaxed);
+    allowed.store(INT64_MAX, std::memory_order_relaxed);
 }
 
 }

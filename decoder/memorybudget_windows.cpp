@@ -6,6 +6,8 @@
 #include <windows.h>
 #include <psapi.h>
 
+#include <QtGlobal>
+
 #include <exception>
 #include <new>
 
@@ -23,6 +25,21 @@ void afterFailedAllocation()
 // The whole process's budget: what it holds with the readers loaded, and one decode's worth.
 constexpr std::size_t processRoom = std::size_t(48) << 20;
 
+// Past the game's own bound on a decode's processor time, Windows ends the decoder should the
+// game not: the job's limit of its time in user mode, moved on before each decode.
+constexpr LONGLONG backstopTicks = 5LL * 10000000;
+
+HANDLE job = nullptr;
+JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+
+LONGLONG userTicks()
+{
+    FILETIME created{}, exited{}, kernel{}, user{};
+    if (!::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user))
+        return 0;
+    return LONGLONG((quint64(user.dwHighDateTime) << 32) | user.dwLowDateTime);
+}
+
 }
 
 namespace MemoryBudget {
@@ -35,18 +52,33 @@ void install(void (*exceeded)())
     counters.cb = sizeof counters;
     if (!::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters))
         return;
-    const HANDLE job = ::CreateJobObjectW(nullptr, nullptr);
+    job = ::CreateJobObjectW(nullptr, nullptr);
     if (!job)
         return;
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+    // The same job keeps the decoder from starting any process, itself being the one it holds,
+    // and from the desktop: its windows and handles, the clipboard, the settings and the
+    // display, and ending the player's session.
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY | JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION
+        | JOB_OBJECT_LIMIT_ACTIVE_PROCESS;
+    limits.BasicLimitInformation.ActiveProcessLimit = 1;
     limits.ProcessMemoryLimit = counters.PagefileUsage + processRoom;
-    if (::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits))
+    JOBOBJECT_BASIC_UI_RESTRICTIONS desktop{};
+    desktop.UIRestrictionsClass = JOB_OBJECT_UILIMIT_DESKTOP | JOB_OBJECT_UILIMIT_DISPLAYSETTINGS
+        | JOB_OBJECT_UILIMIT_EXITWINDOWS | JOB_OBJECT_UILIMIT_GLOBALATOMS | JOB_OBJECT_UILIMIT_HANDLES
+        | JOB_OBJECT_UILIMIT_READCLIPBOARD | JOB_OBJECT_UILIMIT_SYSTEMPARAMETERS | JOB_OBJECT_UILIMIT_WRITECLIPBOARD;
+    if (::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        ::SetInformationJobObject(job, JobObjectBasicUIRestrictions, &desktop, sizeof desktop);
         ::AssignProcessToJobObject(job, ::GetCurrentProcess());
+    }
 }
 
 void begin(std::size_t)
 {
+    if (!job)
+        return;
+    limits.BasicLimitInformation.LimitFlags |= JOB_OBJECT_LIMIT_PROCESS_TIME;
+    limits.BasicLimitInformation.PerProcessUserTimeLimit.QuadPart = userTicks() + backstopTicks;
+    ::SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
 }
 
 void end()

@@ -223,9 +223,45 @@ QString checkStructure(Format format, QByteArrayView bytes)
     return {};
 }
 
-bool fits(const QSize &size)
+QByteArray withoutComments(QByteArrayView bytes)
 {
-    return size.width() <= maxSide && size.height() <= maxSide;
+    constexpr quint8 comment = 0xFE;
+    const qint64 size = bytes.size();
+    QByteArray kept;
+    qint64 keptUpTo = 0;
+    qint64 at = 2;
+    while (at + 1 < size) {
+        if (byteAt(bytes, at) != 0xFF || byteAt(bytes, at + 1) == 0xFF) {
+            ++at;
+            continue;
+        }
+        const quint8 marker = byteAt(bytes, at + 1);
+        const qint64 segment = at;
+        at += 2;
+        if (marker == 0xD9)
+            break;
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+            continue;
+        if (at + 2 > size)
+            break;
+        at = qMin(size, at + qMax<qint64>(bigEndian16(bytes, at), 2));
+        if (marker == comment) {
+            kept += bytes.sliced(keptUpTo, segment - keptUpTo).toByteArray();
+            keptUpTo = at;
+            continue;
+        }
+        if (marker != 0xDA)
+            continue;
+        while (at + 1 < size) {
+            const quint8 next = byteAt(bytes, at + 1);
+            if (byteAt(bytes, at) == 0xFF && next != 0x00 && !(next >= 0xD0 && next <= 0xD7))
+                break;
+            ++at;
+        }
+    }
+    if (keptUpTo == 0)
+        return {};
+    return kept + bytes.sliced(keptUpTo).toByteArray();
 }
 
 QString tooManyPixels(const QSize &size)

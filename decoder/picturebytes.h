@@ -1,5 +1,8 @@
 #pragma once
 
+#include "decoder/protocol.h"
+
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QSize>
 #include <QString>
@@ -9,11 +12,9 @@
 // can need. Every check is one pass over bytes already read, with no allocation of its own.
 namespace PictureBytes {
 
-// A JPEG of the largest picture allowed, at the highest quality, takes about a megabyte.
-inline constexpr qint64 maxFileBytes = 4 * 1024 * 1024;
-// A card is 107 x 146 pixels and the window 800 x 600: a picture larger than this on either
-// side would not fit the window, while a photo from a camera or phone exceeds it.
-inline constexpr int maxSide = 1024;
+using DecoderProtocol::fits;
+using DecoderProtocol::maxFileBytes;
+using DecoderProtocol::maxSide;
 // A progressive JPEG has about ten scans; each one passes over the whole picture again.
 inline constexpr int maxJpegScans = 32;
 // The most images an icon file may list.
@@ -40,7 +41,10 @@ Kind identify(QByteArrayView bytes);
 // Empty where the bytes keep within the bounds; otherwise why they do not.
 QString checkStructure(Format format, QByteArrayView bytes);
 
-bool fits(const QSize &size);
+// A JPEG's bytes without its comment segments, which Qt's reader would keep in memory twice
+// over, as the picture's text; empty where it holds none.
+QByteArray withoutComments(QByteArrayView jpeg);
+
 QString tooManyPixels(const QSize &size);
 
 }

@@ -49,7 +49,9 @@ Decoded decode(QByteArrayView bytes)
     if (QString problem = PictureBytes::checkStructure(kind.format, bytes); !problem.isEmpty())
         return {{}, problem};
 
-    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QByteArray data = kind.format == PictureBytes::Format::Jpeg ? PictureBytes::withoutComments(bytes) : QByteArray();
+    if (data.isEmpty())
+        data = QByteArray::fromRawData(bytes.data(), bytes.size());
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     // Only the reader of the format the content shows, whatever another reader would make of it.

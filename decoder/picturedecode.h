@@ -1,5 +1,7 @@
 #pragma once
 
+#include "decoder/protocol.h"
+
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
@@ -9,12 +11,7 @@
 // game calls this only in the decoder's process, where its time and memory are bounded.
 namespace PictureDecode {
 
-struct Decoded
-{
-    QImage image;
-    // What was wrong with the bytes; empty when the picture was read.
-    QString reason;
-};
+using Decoded = DecoderProtocol::Decoded;
 
 Decoded decode(QByteArrayView bytes);
 

@@ -1,11 +1,13 @@
 #include "decoder/service.h"
 
 #include "decoder/confinement.h"
+#include "decoder/librarymessages.h"
 #include "decoder/memorybudget.h"
 #include "decoder/protocol.h"
 #include "decoder/standardstreams.h"
 
 #include <QByteArray>
+#include <QThreadPool>
 
 #include <cstdlib>
 
@@ -14,6 +16,10 @@ namespace DecoderService {
 namespace {
 
 using DecoderProtocol::Reply;
+
+// Qt's readers and the libraries under them keep their buffers on the heap; their stack is a
+// few kilobytes deep.
+constexpr uint decodeStackBytes = 4u << 20;
 
 bool send(Reply reply)
 {
@@ -49,13 +55,9 @@ bool sendDecoded(const PictureDecode::Decoded &decoded)
         && StandardStreams::writeAll(image.constBits(), image.sizeInBytes());
 }
 
-}
-
-int serve(Decode decode)
+int answer(Decode decode)
 {
-    Confinement::enter();
-    PictureDecode::loadReaders();
-    MemoryBudget::install(outOfMemory);
+    Confinement::filterCalls();
     if (!send(Reply::Ready))
         return 1;
     for (;;) {
@@ -65,6 +67,7 @@ int serve(Decode decode)
         if (length > DecoderProtocol::maxRequestBytes)
             return 1;
         MemoryBudget::begin(decodeBudgetBytes);
+        LibraryMessages::startLoad();
         QByteArray bytes(qsizetype(length), Qt::Uninitialized);
         if (!StandardStreams::readExactly(bytes.data(), length))
             return 1;
@@ -73,6 +76,29 @@ int serve(Decode decode)
         if (!sent)
             return 1;
     }
+}
+
+}
+
+void serve(Decode decode)
+{
+    Confinement::enter();
+    LibraryMessages::install();
+    PictureDecode::loadReaders();
+    MemoryBudget::install(outOfMemory);
+    Confinement::closeFileSystem();
+    // Every decode and conversion runs on the one thread of Qt's pool, which Qt's conversions
+    // then run on alone, whatever the number of processors. The thread starts before the
+    // filter, which lets no thread start or end, and ends the process itself.
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(-1);
+    // Of a size of its own, not the system's default, which follows the stack limit the
+    // player's shell gives and may not fit the bound of the address space.
+    pool->setStackSize(decodeStackBytes);
+    pool->start([decode] { Confinement::end(answer(decode)); });
+    pool->waitForDone();
+    Confinement::end(1);
 }
 
 }

@@ -12,6 +12,7 @@ using Decode = PictureDecode::Decoded (*)(QByteArrayView bytes);
 // the largest picture allowed and the reader's own buffers for it.
 inline constexpr std::size_t decodeBudgetBytes = std::size_t(32) << 20;
 
-int serve(Decode decode);
+// Ends the process when the game closes the decoder's input, or a request or reply fails.
+[[noreturn]] void serve(Decode decode);
 
 }

@@ -1,6 +1,7 @@
 #include "decoder/standardstreams.h"
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace StandardStreams {
@@ -35,6 +36,18 @@ bool writeAll(const void *from, qint64 size)
 {
     return transferAll(static_cast<const char *>(from), size,
                        [](const char *at, size_t count) { return ::write(STDOUT_FILENO, at, count); });
+}
+
+void writeMessage(const void *from, qint64 size)
+{
+    transferAll(static_cast<const char *>(from), size,
+                [](const char *at, size_t count) { return ::write(STDERR_FILENO, at, count); });
+}
+
+bool inputIsPipe()
+{
+    struct stat input{};
+    return ::fstat(STDIN_FILENO, &input) == 0 && S_ISFIFO(input.st_mode);
 }
 
 }

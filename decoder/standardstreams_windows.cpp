@@ -37,4 +37,16 @@ bool writeAll(const void *from, qint64 size)
     });
 }
 
+void writeMessage(const void *from, qint64 size)
+{
+    transferAll(static_cast<const char *>(from), size, [](const char *at, DWORD most, DWORD *count) {
+        return ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), at, most, count, nullptr);
+    });
+}
+
+bool inputIsPipe()
+{
+    return ::GetFileType(::GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_PIPE;
+}
+
 }

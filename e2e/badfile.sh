@@ -15,7 +15,7 @@ command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 
 folder=$(mktemp -d)
 chmod 755 "$folder"
-cp "$game" "$(dirname "$game")"/{justice-dept-decoder,CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder/"
+cp "$game" "$(dirname "$game")"/{CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder/"
 picture="$folder/$file"
 as_player=()
 case "$damage" in
@@ -140,7 +140,7 @@ echo "ok: $(grep -F 'Cannot load' "$XSESSION_LOG")"
 # AddressSanitizer, the game's own memory says nothing of this.
 case "$damage" in
     sparse | photo | png | greedy)
-        if readelf -s "$folder/justice-dept" | grep -q __asan_init; then
+        if readelf -s "$folder/justice-dept" | grep -c __asan_init >/dev/null; then
             echo "ok: resident memory not checked in a sanitizer build"
         else
             peak=$(awk '/^VmHWM:/ { print $2 }' "/proc/$XSESSION_GAME_PID/status")

@@ -17,9 +17,7 @@ cmake --install "$build" --prefix "$scratch/root" >/dev/null || xsession_fail "c
 prefix="$scratch/root"
 
 xsession_expect "the link in bin/" "$(readlink "$prefix/bin/justice-dept")" "../lib/justice-dept/justice-dept"
-for file in justice-dept justice-dept-decoder CrestofJustice.jpg Perp.jpg Zumbrel3.jpg; do
-    [ -f "$prefix/lib/justice-dept/$file" ] || xsession_fail "no $file in lib/justice-dept"
-done
+xsession_expect "the program's folder" "$(LC_ALL=C ls "$prefix/lib/justice-dept" | tr '\n' ' ')" "CrestofJustice.jpg Perp.jpg Zumbrel3.jpg justice-dept "
 for size in 16 22 24 32 48 64 128 256; do
     [ -f "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png" ] || xsession_fail "no ${size}px icon"
 done

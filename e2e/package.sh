@@ -62,14 +62,8 @@ dpkg-deb -x "$deb" "$scratch/root" || xsession_fail "dpkg-deb -x failed"
 prefix="$scratch/root/usr"
 program="$prefix/lib/justice-dept/justice-dept"
 hardening-check --nocfprotection "$program" || xsession_fail "the packaged executable is not hardened"
-# The decoder's one call that has a checked variant, read, goes into a buffer whose size the
-# compiler either proves large enough or cannot know, so no checked call is made.
-decoder="$prefix/lib/justice-dept/justice-dept-decoder"
-hardening-check --nocfprotection --nofortify "$decoder" || xsession_fail "the packaged decoder is not hardened"
-for executable in "$program" "$decoder"; do
-    search_path=$(readelf -d "$executable" | grep -E 'R(UN)?PATH')
-    [ -z "$search_path" ] || xsession_fail "the packaged $executable carries a search path: $search_path"
-done
+search_path=$(readelf -d "$program" | grep -E 'R(UN)?PATH')
+[ -z "$search_path" ] || xsession_fail "the packaged $program carries a search path: $search_path"
 echo "ok: no RUNPATH"
 
 for picture in CrestofJustice.jpg Perp.jpg Zumbrel3.jpg; do

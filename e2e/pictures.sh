@@ -9,7 +9,7 @@ source "$here/xsession.sh"
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 
 folder=$(mktemp -d)
-cp "$game" "$(dirname "$game")"/{justice-dept-decoder,CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder/"
+cp "$game" "$(dirname "$game")"/{CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder/"
 convert -size 107x146 xc:white "$folder/white.jpg"
 convert -size 220x100 xc:white "$folder/wide.jpg"
 xsession_start || exit 1

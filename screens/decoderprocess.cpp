@@ -1,12 +1,12 @@
 #include "screens/decoderprocess.h"
 
-#include "decoder/picturebytes.h"
 #include "decoder/protocol.h"
 #include "screens/decodebound.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTimer>
 
 namespace {
@@ -26,13 +26,26 @@ constexpr int endMilliseconds = 2000;
 
 }
 
-DecoderProcess::DecoderProcess(const QString &program, QObject *parent)
+DecoderProcess::DecoderProcess(const DecoderProgram::Program &program, QObject *parent)
     : QObject(parent)
     , m_program(program)
     , m_process(new QProcess(this))
 {
     // What the decoder reports, such as a reader's warning, goes where the game's own goes.
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->setProgram(program.path);
+    m_process->setArguments({QString::fromLatin1(DecoderProtocol::roleArgument)});
+    // Nothing of the player's environment is the decoder's business; the sanitizer's options
+    // are, in a build that carries it.
+    QProcessEnvironment none;
+#ifdef JUSTICE_SANITIZE
+    const QProcessEnvironment game = QProcessEnvironment::systemEnvironment();
+    for (const QString &name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("LSAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS")}) {
+        if (game.contains(name))
+            none.insert(name, game.value(name));
+    }
+#endif
+    m_process->setProcessEnvironment(none);
     // Started from the event loop, once the window being built is shown, so that its first
     // paint does not share the machine with the decoder's start.
     QTimer::singleShot(0, this, &DecoderProcess::start);
@@ -51,7 +64,7 @@ void DecoderProcess::start()
     if (m_process->state() != QProcess::NotRunning)
         return;
     m_ready = false;
-    m_process->start(m_program, {});
+    m_process->start();
 }
 
 QString DecoderProcess::awaitReady()
@@ -67,16 +80,15 @@ QString DecoderProcess::awaitReady()
             : Texts::tr("it did not start");
         m_process->kill();
         m_process->waitForFinished(endMilliseconds);
-        return Texts::tr("the game's picture decoder %1 cannot be used (%2)").arg(QDir::toNativeSeparators(m_program), why);
+        return Texts::tr("Cannot start the game's own program \"%1\" to decode its pictures: %2.")
+            .arg(QDir::toNativeSeparators(m_program.name), why);
     }
     m_ready = true;
     return {};
 }
 
-PictureDecode::Decoded DecoderProcess::decode(const QByteArray &bytes)
+DecoderProtocol::Decoded DecoderProcess::decode(const QByteArray &bytes)
 {
-    if (QString problem = awaitReady(); !problem.isEmpty())
-        return {{}, problem};
     const DecodeBound bound = DecodeBound::decode(m_process->processId());
     Reply reply{};
     if (!send(bytes, bound) || !receive(&reply, sizeof reply, bound))
@@ -137,7 +149,7 @@ bool DecoderProcess::receive(void *into, qint64 size, const DecodeBound &bound)
     return true;
 }
 
-PictureDecode::Decoded DecoderProcess::receivePicture(const DecodeBound &bound)
+DecoderProtocol::Decoded DecoderProcess::receivePicture(const DecodeBound &bound)
 {
     DecoderProtocol::PictureHeader header{};
     if (!receive(&header, sizeof header, bound))
@@ -145,7 +157,7 @@ PictureDecode::Decoded DecoderProcess::receivePicture(const DecodeBound &bound)
     const auto format = QImage::Format(header.format);
     const bool known = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied;
     const QSize size(int(qMin<quint32>(header.width, INT_MAX)), int(qMin<quint32>(header.height, INT_MAX)));
-    if (!known || size.isEmpty() || !PictureBytes::fits(size))
+    if (!known || size.isEmpty() || !DecoderProtocol::fits(size))
         return {{}, stop(bound)};
     QImage image(size, format);
     if (image.isNull() || !receive(image.bits(), image.sizeInBytes(), bound))

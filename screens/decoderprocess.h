@@ -1,6 +1,7 @@
 #pragma once
 
-#include "decoder/picturedecode.h"
+#include "decoder/protocol.h"
+#include "screens/decoderprogram.h"
 
 #include <QObject>
 #include <QString>
@@ -16,25 +17,27 @@ class DecoderProcess : public QObject
     Q_OBJECT
 
 public:
-    DecoderProcess(const QString &program, QObject *parent);
+    DecoderProcess(const DecoderProgram::Program &program, QObject *parent);
     ~DecoderProcess() override;
 
-    PictureDecode::Decoded decode(const QByteArray &bytes);
+    // Empty once the decoder has said it is ready, started anew where it is not running;
+    // otherwise the failure, which names the program.
+    QString awaitReady();
+    // Of a decoder that is ready.
+    DecoderProtocol::Decoded decode(const QByteArray &bytes);
 
 private:
     // Unless it is running already.
     void start();
-    // Empty once the decoder has said it is ready; otherwise why it is not.
-    QString awaitReady();
     bool send(const QByteArray &bytes, const DecodeBound &bound);
     // Whether a wait that ended with nothing may go on.
     bool stillDecoding(const DecodeBound &bound) const;
     bool receive(void *into, qint64 size, const DecodeBound &bound);
-    PictureDecode::Decoded receivePicture(const DecodeBound &bound);
+    DecoderProtocol::Decoded receivePicture(const DecodeBound &bound);
     // Why a reply did not come, with the decoder stopped.
     QString stop(const DecodeBound &bound);
 
-    QString m_program;
+    DecoderProgram::Program m_program;
     QProcess *m_process;
     bool m_ready = false;
 };

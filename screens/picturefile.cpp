@@ -88,7 +88,10 @@ Read readFile(const QString &path)
     if (status.st_size > maxFileBytes)
         return {{}, tooLargeAFile(status.st_size)};
 
+    // The size the system reports, so that a picture takes no more memory than its bytes; the
+    // reads go on past it, as a file may grow.
     QByteArray bytes;
+    bytes.reserve(qsizetype(status.st_size));
     char block[readBlock];
     while (bytes.size() <= maxFileBytes) {
         const ssize_t count = ::read(descriptor, block, sizeof block);
@@ -116,6 +119,7 @@ Read readFile(const QString &path)
     if (file.size() > maxFileBytes)
         return {{}, tooLargeAFile(file.size())};
     QByteArray bytes;
+    bytes.reserve(qsizetype(file.size()));
     while (bytes.size() <= maxFileBytes) {
         const QByteArray more = file.read(readBlock);
         if (file.error() != QFileDevice::NoError)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decoder/picturebytes.h"
+#include "decoder/protocol.h"
 
 #include <QByteArray>
 #include <QLatin1String>
@@ -15,7 +15,7 @@ inline constexpr QLatin1String faceDown{"CrestofJustice.jpg"};
 inline constexpr QLatin1String find{"Perp.jpg"};
 inline constexpr QLatin1String miss{"Zumbrel3.jpg"};
 
-inline constexpr qint64 maxFileBytes = PictureBytes::maxFileBytes;
+inline constexpr qint64 maxFileBytes = DecoderProtocol::maxFileBytes;
 
 // The folder joined with the file name by exactly one separator, also at the root.
 QString path(const QString &folder, const QString &fileName);

@@ -4,23 +4,15 @@
 #include "screens/picturefile.h"
 
 PictureLoader::PictureLoader(QObject *parent)
-    : PictureLoader(installedDecoder(), parent)
+    : QObject(parent)
+    , m_decoder(new DecoderProcess(DecoderProgram::program(), this))
 {
 }
 
 PictureLoader::PictureLoader(const QString &decoderProgram, QObject *parent)
     : QObject(parent)
-    , m_decoder(new DecoderProcess(decoderProgram, this))
+    , m_decoder(new DecoderProcess({decoderProgram, decoderProgram}, this))
 {
-}
-
-QString PictureLoader::installedDecoder()
-{
-#ifdef Q_OS_WIN
-    return PictureFile::inProgramFolder(QStringLiteral("justice-dept-decoder.exe"));
-#else
-    return PictureFile::inProgramFolder(QStringLiteral("justice-dept-decoder"));
-#endif
 }
 
 PictureLoader::Loaded PictureLoader::load(const QString &path)
@@ -30,10 +22,12 @@ PictureLoader::Loaded PictureLoader::load(const QString &path)
         return {{}, PictureFile::failure(path, read.reason)};
     if (const auto last = m_lastPictures.constFind(path); last != m_lastPictures.cend() && last->bytes == read.bytes)
         return {last->picture, {}};
-    const PictureDecode::Decoded decoded = m_decoder->decode(read.bytes);
+    if (QString problem = m_decoder->awaitReady(); !problem.isEmpty())
+        return {{}, problem};
+    DecoderProtocol::Decoded decoded = m_decoder->decode(read.bytes);
     if (!decoded.reason.isEmpty())
         return {{}, PictureFile::failure(path, decoded.reason)};
-    const QPixmap picture = QPixmap::fromImage(decoded.image);
+    const QPixmap picture = QPixmap::fromImage(std::move(decoded.image));
     m_lastPictures.insert(path, {read.bytes, picture});
     return {picture, {}};
 }

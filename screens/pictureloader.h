@@ -22,12 +22,9 @@ public:
         QString error;
     };
 
-    // With the decoder that lies beside the executable.
+    // With the game's own executable as its decoder.
     explicit PictureLoader(QObject *parent = nullptr);
     PictureLoader(const QString &decoderProgram, QObject *parent);
-
-    // The program of the decoder that lies beside the executable.
-    static QString installedDecoder();
 
     // Reads the file afresh every time; the decoder is asked only where its bytes differ from
     // those of the file's last picture.

@@ -27,8 +27,8 @@ qint64 usedMilliseconds(qint64 processId)
 
 void limit(qint64, qint64, qint64)
 {
-    // Windows keeps no limit of a process's processor time that another process can move on;
-    // the game's count and its clock stop the decoder.
+    // The decoder's job, which the decoder made, keeps the limit; the decoder moves it on
+    // itself before each decode.
 }
 
 }
