@@ -273,7 +273,7 @@ void TestAccessibility::readsTheWindowsAndTheInstructions()
     QCOMPARE(from, said.size());
 
     const QString row = QAccessible::queryAccessibleInterface(control("cardTable"))->text(QAccessible::Description);
-    QVERIFY(row.contains(QLatin1String("1, 2 and 3")));
+    QCOMPARE(row, QStringLiteral("Keys 1, 2 and 3 choose the card in that place."));
 }
 
 void TestAccessibility::playsATestFromTheKeyboard()
