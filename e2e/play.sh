@@ -56,13 +56,15 @@ sleep 0.3
 xsession_expect "after another application" "$(xsession_panel "$screen")" cards
 kill "$other"
 
-# The menu screen in front and the test screen back, the player doing nothing on the menu:
-# the test goes on.
+# The menu screen brought to the front and the test screen back, as a window list brings them:
+# the player's own switch, so the test starts again.
 xdotool windowactivate --sync "$menu"
 sleep 0.3
 xdotool windowactivate --sync "$screen"
 sleep 0.3
-xsession_expect "after the menu screen in front" "$(xsession_panel "$screen")" cards
+xsession_expect "after the menu screen in front" "$(xsession_panel "$screen")" instructions
+xsession_click "$screen" Starttestbutton
+sleep 0.3
 
 # Coming back from a click on the menu screen starts the test again.
 xdotool windowactivate --sync "$menu"

@@ -1,5 +1,6 @@
 #include "screens/menuscreen.h"
 
+#include "screens/menuswitch.h"
 #include "screens/pictureloader.h"
 #include "screens/pushbutton.h"
 #include "screens/testscreen.h"
@@ -85,6 +86,10 @@ bool MenuScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress && actsOnTheMenu(static_cast<QKeyEvent *>(event)))
         playerActed();
+    // Seen before the test screen itself takes its activation: a switch to the menu screen
+    // and back is going there.
+    if (watched == m_testScreen.get() && event->type() == QEvent::WindowActivate && m_switch->takeSwitch())
+        playerActed();
     return Backdrop::eventFilter(watched, event);
 }
 
@@ -101,6 +106,8 @@ void MenuScreen::openTraining()
         connect(m_testScreen.get(), &TestScreen::handedOver, this, &MenuScreen::comeBack);
         connect(m_testScreen.get(), &TestScreen::exitRequested, this, &MenuScreen::exitRequested);
         connect(m_testScreen.get(), &TestScreen::failed, this, &MenuScreen::failed);
+        m_switch = new MenuSwitch(this, m_testScreen.get(), this);
+        m_testScreen->installEventFilter(this);
     }
     playerActed();
     // A Wayland client may not raise or activate its own windows; one shown anew comes to the
