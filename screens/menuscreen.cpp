@@ -10,6 +10,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -67,6 +70,14 @@ void MenuScreen::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     emit exitRequested();
+}
+
+void MenuScreen::paintEvent(QPaintEvent *event)
+{
+    Backdrop::paintEvent(event);
+    // While the player reads the menu, once it is on the screen.
+    if (!std::exchange(m_painted, true))
+        QTimer::singleShot(0, this, &TestScreen::prepareFonts);
 }
 
 void MenuScreen::mousePressEvent(QMouseEvent *event)

@@ -27,6 +27,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -45,4 +46,5 @@ private:
     MenuSwitch *m_switch = nullptr;
     // Its own top-level window, with no owner, so the menu screen keeps it by hand.
     std::unique_ptr<TestScreen> m_testScreen;
+    bool m_painted = false;
 };

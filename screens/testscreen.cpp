@@ -16,8 +16,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHideEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -30,6 +32,11 @@ constexpr QColor yellow(255, 255, 0);
 QFont ocrFont()
 {
     return Fonts::bold(Fonts::ocrFamily, ocrPointSize);
+}
+
+QFont winsFont()
+{
+    return Fonts::bold(Fonts::labelFamily, winsPointSize);
 }
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, const QFont &font,
@@ -70,8 +77,7 @@ TestScreen::TestScreen(PictureLoader *pictures, QWidget *parent)
     // the buttons over everything.
     Percent = makeLabel(area, "Percent", Twips::rect(3000, 360, 6975, 495), ocr, yellow);
     // White on the window-frame colour, which is black on every standard colour scheme.
-    Wins = makeLabel(area, "Wins", Twips::rect(3600, 5400, 4215, 2415),
-                     Fonts::bold(Fonts::labelFamily, winsPointSize), Qt::white);
+    Wins = makeLabel(area, "Wins", Twips::rect(3600, 5400, 4215, 2415), winsFont(), Qt::white);
 
     const QPixmap faceDown =
         builtInPicture(QStringLiteral(":/pictures/cardback.jpg"), QSize(107, 146), devicePixelRatioF());
@@ -109,6 +115,23 @@ TestScreen::TestScreen(PictureLoader *pictures, QWidget *parent)
 
     resize(Twips::toPixels(11880), Twips::toPixels(8310) + menuBar()->sizeHint().height());
     move(0, 0);
+}
+
+void TestScreen::prepareFonts()
+{
+    // A face met for the first time is looked up with its fallbacks through the font
+    // configuration, and each letter is rendered the first time it is drawn, which takes
+    // milliseconds; done ahead, on a picture of no window, the first open and the first result
+    // draw at once. The texts are plain ASCII.
+    QString letters;
+    for (char16_t letter = u' '; letter <= u'~'; ++letter)
+        letters += QChar(letter);
+    QImage scratch(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    for (const QFont &font : {ocrFont(), winsFont()}) {
+        painter.setFont(font);
+        painter.drawText(0, 0, letters);
+    }
 }
 
 TestScreen::~TestScreen()

@@ -27,6 +27,9 @@ public:
 
     TestMidend *midend() const { return m_midend; }
 
+    // Looks up the faces the screen draws its texts in, before it is first needed.
+    static void prepareFonts();
+
     // The player acted on the menu screen, so coming back to the test screen starts the test
     // again.
     void playerVisitedMenu();
