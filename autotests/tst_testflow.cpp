@@ -49,6 +49,7 @@ private slots:
     void dealsAfterAResetWithinTheDelay_data();
     void dealsAfterAResetWithinTheDelay();
     void theHelpMenuDoesNotStartAgain();
+    void keysOnTheTestScreenAreNoVisitToTheMenu();
     void minimizingKeepsTheTest_data();
     void minimizingKeepsTheTest();
     void dealsFaceDownIntoTheDrawnSlots();
@@ -437,6 +438,19 @@ void TestFlow::theHelpMenuDoesNotStartAgain()
     help->actions().first()->trigger();
     help->close();
     QTRY_VERIFY(!help->isVisible());
+    m_screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_screen));
+    QCOMPARE(m_screen->midend()->record().Turns, 1);
+    QVERIFY(!shown("Frame1"));
+}
+
+void TestFlow::keysOnTheTestScreenAreNoVisitToTheMenu()
+{
+    startTest();
+    choose("Queen");
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_A, Qt::Key_Space})
+        QTest::keyClick(m_screen, key);
+    visitMenu(QString());
     m_screen->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_screen));
     QCOMPARE(m_screen->midend()->record().Turns, 1);

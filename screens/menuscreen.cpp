@@ -95,7 +95,8 @@ void MenuScreen::keyPressEvent(QKeyEvent *event)
 
 bool MenuScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && actsOnTheMenu(static_cast<QKeyEvent *>(event)))
+    if (watched != m_testScreen.get() && event->type() == QEvent::KeyPress
+        && actsOnTheMenu(static_cast<QKeyEvent *>(event)))
         playerActed();
     // Seen before the test screen itself takes its activation: a switch to the menu screen
     // and back is going there.
