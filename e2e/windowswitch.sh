@@ -4,7 +4,9 @@
 # switcher, a window list, the window manager's focus key) starts the test again; the pointer
 # crossing the menu screen where the focus follows it, minimizing and restoring, the Help menu
 # and another program's window leave it going on.
-# Usage: windowswitch.sh GAME openbox|i3
+# Usage: windowswitch.sh GAME openbox|i3|i3-tiled
+#   i3-tiled: the menu screen tiled behind the floating test screen, so that i3 moves the focus
+#   between them without raising either.
 set -uo pipefail
 game=$1
 wm=$2
@@ -22,16 +24,17 @@ case "$wm" in
         xsession_start openbox || exit 1
         switcher=alt+Tab
         ;;
-    i3)
+    i3 | i3-tiled)
         command -v i3 >/dev/null || { echo "SKIP: no i3 (i3-wm)"; exit 77; }
-        # The focus follows the mouse; Alt+Tab moves the focus to the next window, as i3's
-        # focus keys do.
-        cat >"$config" <<'EOC'
+        # The focus follows the mouse; Alt+Tab moves the focus to the next window, or between
+        # the tiled and the floating windows, as i3's focus keys do.
+        focus=$([ "$wm" = i3 ] && echo right || echo mode_toggle)
+        cat >"$config" <<EOC
 # i3 config file (v4)
 font pango:monospace 8
 focus_follows_mouse yes
 for_window [class=".*"] floating enable
-bindsym Mod1+Tab focus right
+bindsym Mod1+Tab focus $focus
 EOC
         xsession_start i3 -c "$config" || exit 1
         switcher=alt+Tab
@@ -60,6 +63,10 @@ active() { xdotool getactivewindow 2>/dev/null; }
 xsession_open_test "$game"
 xdotool windowmove --sync "$menu" 0 0
 xdotool windowmove --sync "$screen" 850 0
+if [ "$wm" = i3-tiled ]; then
+    i3-msg "[id=$menu] floating disable" >/dev/null || xsession_fail "i3 did not tile the menu screen"
+    xdotool windowactivate "$screen"
+fi
 # The pointer rests on the test screen, which has the focus, where no control lies.
 xdotool mousemove --window "$screen" 700 80
 await "the test screen, active at first" "$screen" active
@@ -136,7 +143,7 @@ starts_again "after a window list"
 # focus follows the mouse, the menu screen takes the focus on the way.
 play_turn "before the pointer crosses the menu screen"
 xdotool mousemove --window "$menu" 300 150
-if [ "$wm" = i3 ]; then
+if [ "$wm" != openbox ]; then
     await "the menu screen, where the focus follows the pointer" "$menu" active
 fi
 xdotool mousemove --window "$screen" 700 80

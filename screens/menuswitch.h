@@ -10,9 +10,10 @@ class QWidget;
 // open: by the player's own switch (a window switcher, a taskbar or window list, a tiling
 // window manager's focus key), or only by the window system (the pointer crossing it where the
 // focus follows the mouse, or the focus handed on from a minimized window). It reads what the
-// window system reports, where it reports enough: how the menu screen got the focus and
-// whether it was raised. Where it does not, no switch is ever seen, so that the pointer
-// passing by never throws a test away; a click or a key on the menu screen still counts there.
+// window system reports, where it reports enough: whether the menu screen got the focus right
+// after the pointer entered it, and whether the test screen was on the screen then. Where it
+// does not, no switch is ever seen, so that the pointer passing by never throws a test away;
+// a click or a key on the menu screen still counts there.
 class MenuSwitch : public QObject
 {
     Q_OBJECT

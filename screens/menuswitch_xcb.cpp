@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -23,8 +24,7 @@ using Reply = std::unique_ptr<T, FreeReply>;
 
 // A connection of its own to the X server, beside Qt's, so that it selects the events it reads
 // without taking any from the windows: the menu screen's focus and pointer crossings, and the
-// window manager's stacking order. On one connection they arrive in the order the server made
-// them.
+// test screen's mapping. On one connection they arrive in the order the server made them.
 class MenuSwitch::Watch
 {
 public:
@@ -36,25 +36,20 @@ public:
 private:
     void readEvents();
     void handle(const xcb_generic_event_t *event);
-    // Whether the stacking order puts the menu screen above the test screen.
-    bool menuAbove();
 
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_root = 0;
     xcb_window_t m_menu = 0;
     xcb_window_t m_testScreen = 0;
-    xcb_atom_t m_stacking = 0;
+    xcb_atom_t m_stacking = XCB_ATOM_NONE;
     QSocketNotifier *m_notifier = nullptr;
 
-    bool m_menuAbove = false;
     // The last thing seen before the menu screen got the focus was the pointer entering it.
     bool m_pointerEntered = false;
-    // Since the test screen was last active: the menu screen got the focus otherwise than by
-    // the pointer entering it, a window manager's key held the keyboard as it did, and the
-    // window manager raised it above the test screen.
-    bool m_focusedNotByPointer = false;
-    bool m_focusedByKey = false;
-    bool m_raised = false;
+    bool m_testScreenMapped = false;
+    // Since the test screen was last active, the menu screen got the focus otherwise than by
+    // the pointer entering it, while the test screen was on the screen.
+    bool m_switched = false;
 };
 
 MenuSwitch::Watch::Watch(QWidget *menu, QWidget *testScreen, QObject *owner)
@@ -74,13 +69,19 @@ MenuSwitch::Watch::Watch(QWidget *menu, QWidget *testScreen, QObject *owner)
     static constexpr char name[] = "_NET_CLIENT_LIST_STACKING";
     const Reply<xcb_intern_atom_reply_t> atom(
         xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, sizeof name - 1, name), nullptr));
-    m_stacking = atom ? atom->atom : xcb_atom_t(XCB_ATOM_NONE);
+    if (atom)
+        m_stacking = atom->atom;
 
     const uint32_t onMenu = XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW;
     xcb_change_window_attributes(m_connection, m_menu, XCB_CW_EVENT_MASK, &onMenu);
+    // A window manager unmaps the window it minimizes, then hands the focus on.
+    const uint32_t onTestScreen = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(m_connection, m_testScreen, XCB_CW_EVENT_MASK, &onTestScreen);
+    // The window manager's stacking order changes as it raises a window.
     const uint32_t onRoot = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &onRoot);
-    m_menuAbove = menuAbove();
+    // Made before it is shown, the test screen is not mapped yet.
+    xcb_flush(m_connection);
 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, owner);
     QObject::connect(m_notifier, &QSocketNotifier::activated, owner, [this] { readEvents(); });
@@ -101,12 +102,7 @@ bool MenuSwitch::Watch::takeSwitch()
     // has arrived.
     Reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
     readEvents();
-    const bool switched = m_focusedNotByPointer && (m_focusedByKey || m_raised);
-    m_focusedNotByPointer = false;
-    m_focusedByKey = false;
-    m_raised = false;
-    m_pointerEntered = false;
-    return switched;
+    return std::exchange(m_switched, false);
 }
 
 void MenuSwitch::Watch::readEvents()
@@ -133,7 +129,8 @@ void MenuSwitch::Watch::handle(const xcb_generic_event_t *event)
     case XCB_FOCUS_IN: {
         const auto *focus = reinterpret_cast<const xcb_focus_in_event_t *>(event);
         // The focus only passing through the pointer's window, or a grab's start and end,
-        // moves no focus.
+        // moves no focus. A window manager's key (a window switcher's, a tiling window
+        // manager's focus key) holds the keyboard while it moves the focus.
         if (focus->detail == XCB_NOTIFY_DETAIL_POINTER || focus->detail == XCB_NOTIFY_DETAIL_POINTER_ROOT
             || focus->detail == XCB_NOTIFY_DETAIL_NONE)
             break;
@@ -141,52 +138,30 @@ void MenuSwitch::Watch::handle(const xcb_generic_event_t *event)
             break;
         // Where the focus follows the mouse, the pointer enters the window, then the window
         // manager gives it the focus; whatever it does after, such as raising it, was the
-        // pointer's doing.
-        if (!m_pointerEntered) {
-            m_focusedNotByPointer = true;
-            m_focusedByKey = m_focusedByKey || focus->mode == XCB_NOTIFY_MODE_WHILE_GRABBED;
-        }
+        // pointer's doing. With the test screen minimized, the window manager hands the
+        // focus on by itself.
+        if (!m_pointerEntered && m_testScreenMapped)
+            m_switched = true;
         m_pointerEntered = false;
         break;
     }
     case XCB_PROPERTY_NOTIFY: {
-        const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-        if (property->window != m_root || property->atom != m_stacking)
-            break;
         // A window raised under the pointer has the pointer enter it: that entering was the
         // raise's, not the pointer's.
-        m_pointerEntered = false;
-        const bool above = menuAbove();
-        m_raised = m_raised || (above && !m_menuAbove);
-        m_menuAbove = above;
+        const auto *property = reinterpret_cast<const xcb_property_notify_event_t *>(event);
+        if (property->window == m_root && property->atom == m_stacking)
+            m_pointerEntered = false;
         break;
     }
+    case XCB_MAP_NOTIFY:
+        m_testScreenMapped = true;
+        break;
+    case XCB_UNMAP_NOTIFY:
+        m_testScreenMapped = false;
+        break;
     default:
         break;
     }
-}
-
-bool MenuSwitch::Watch::menuAbove()
-{
-    if (m_stacking == XCB_ATOM_NONE)
-        return false;
-    // Bottom first; a window manager lists only the windows it manages, and no more than a
-    // few hundred of them.
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        m_connection, xcb_get_property(m_connection, 0, m_root, m_stacking, XCB_ATOM_WINDOW, 0, 1024), nullptr));
-    if (!reply || reply->format != 32)
-        return false;
-    const auto *windows = static_cast<const xcb_window_t *>(xcb_get_property_value(reply.get()));
-    const int count = xcb_get_property_value_length(reply.get()) / int(sizeof(xcb_window_t));
-    int menu = -1;
-    int testScreen = -1;
-    for (int i = 0; i < count; ++i) {
-        if (windows[i] == m_menu)
-            menu = i;
-        if (windows[i] == m_testScreen)
-            testScreen = i;
-    }
-    return menu >= 0 && testScreen >= 0 && menu > testScreen;
 }
 
 MenuSwitch::MenuSwitch(QWidget *menu, QWidget *testScreen, QObject *parent)
