@@ -1,3 +1,4 @@
+#include "midend/testmidend.h"
 #include "screens/accessibility.h"
 #include "screens/card.h"
 #include "screens/fonts.h"
@@ -167,7 +168,7 @@ void TestAccessibility::readsTheCardsBySlotInScreenOrder()
 {
     QFETCH(Deal::Slots, order);
     if (order[0] != 0) {
-        m_screen->setSlotDraws(std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{order}));
+        m_screen->midend()->setSlotDraws(std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{order}));
         tick(m_screen);
     }
     QTest::mouseClick(control("Starttestbutton"), Qt::LeftButton);
@@ -204,48 +205,48 @@ void TestAccessibility::readsTheCardsBySlotInScreenOrder()
 
 void TestAccessibility::choosesTheCardInASlotWithItsKey()
 {
-    m_screen->setSlotDraws(std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{1, 2, 3}, {2, 3, 1}}));
+    m_screen->midend()->setSlotDraws(std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{1, 2, 3}, {2, 3, 1}}));
     QTest::keyClick(m_screen, Qt::Key_1);
-    QCOMPARE(m_screen->record().Turns, 0);
+    QCOMPARE(m_screen->midend()->record().Turns, 0);
 
     QTest::mouseClick(control("Starttestbutton"), Qt::LeftButton);
     QTest::keyClick(m_screen, Qt::Key_1);
-    QCOMPARE(m_screen->record().Finds, 1);
+    QCOMPARE(m_screen->midend()->record().Finds, 1);
     tick(m_screen);
     // The Queen now lies in slot 2.
     QTest::keyClick(m_screen, Qt::Key_1);
     tick(m_screen);
     QTest::keyClick(m_screen, Qt::Key_3);
     tick(m_screen);
-    QCOMPARE(m_screen->record().Finds, 1);
+    QCOMPARE(m_screen->midend()->record().Finds, 1);
     QTest::keyClick(m_screen, Qt::Key_2);
-    QCOMPARE(m_screen->record().Finds, 2);
-    QCOMPARE(m_screen->record().Turns, 4);
+    QCOMPARE(m_screen->midend()->record().Finds, 2);
+    QCOMPARE(m_screen->midend()->record().Turns, 4);
 }
 
 void TestAccessibility::pressesOnlyAnUncoveredCardAfterItsDeal()
 {
     auto draws = std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{1, 2, 3}});
     ScriptedDraws *scripted = draws.get();
-    m_screen->setSlotDraws(std::move(draws));
+    m_screen->midend()->setSlotDraws(std::move(draws));
     QAccessibleInterface *first = cardsAsRead().first();
     const auto press = [first] { first->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); };
     press();
-    QCOMPARE(m_screen->record().Turns, 0);
+    QCOMPARE(m_screen->midend()->record().Turns, 0);
 
     QTest::mouseClick(control("Starttestbutton"), Qt::LeftButton);
     press();
-    QCOMPARE(m_screen->record().Turns, 1);
-    QCOMPARE(m_screen->record().Finds, 1);
+    QCOMPARE(m_screen->midend()->record().Turns, 1);
+    QCOMPARE(m_screen->midend()->record().Finds, 1);
 
     // Presses flooded across the deal choose nothing: in its yields the cards still lie
     // where they were.
     scripted->onDraw = [&] { QMetaObject::invokeMethod(m_screen, press, Qt::QueuedConnection); };
     tick(m_screen);
     scripted->onDraw = nullptr;
-    QCOMPARE(m_screen->record().Turns, 1);
+    QCOMPARE(m_screen->midend()->record().Turns, 1);
     press();
-    QCOMPARE(m_screen->record().Turns, 2);
+    QCOMPARE(m_screen->midend()->record().Turns, 2);
 }
 
 void TestAccessibility::readsTheWindowsAndTheInstructions()
@@ -272,7 +273,7 @@ void TestAccessibility::readsTheWindowsAndTheInstructions()
     QCOMPARE(from, said.size());
 
     const QString row = QAccessible::queryAccessibleInterface(control("cardTable"))->text(QAccessible::Description);
-    QVERIFY(row.contains(QLatin1String("1, 2 and 3")));
+    QCOMPARE(row, QStringLiteral("Keys 1, 2 and 3 choose the card in that place."));
 }
 
 void TestAccessibility::playsATestFromTheKeyboard()
@@ -305,7 +306,7 @@ void TestAccessibility::playsATestFromTheKeyboard()
     tabbing(Qt::Key_Backtab, {exit, restart});
     QTest::keyClick(restart, Qt::Key_Return);
     QVERIFY(control("Frame1")->isVisible());
-    QCOMPARE(m_screen->record().Turns, 0);
+    QCOMPARE(m_screen->midend()->record().Turns, 0);
     QCOMPARE(QApplication::focusWidget(), start);
     tabbing(Qt::Key_Tab, {start});
 }
@@ -314,7 +315,7 @@ void TestAccessibility::announcesWhatEachChoiceShows()
 {
     const Listening listening;
     // The Queen lies in slot 1 at every deal.
-    m_screen->setSlotDraws(std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>(22, Deal::Slots{1, 2, 3})));
+    m_screen->midend()->setSlotDraws(std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>(22, Deal::Slots{1, 2, 3})));
     QTest::keyClick(m_screen, Qt::Key_1);
     QTest::mouseClick(control("Starttestbutton"), Qt::LeftButton);
     QCOMPARE(heardNotices, QStringList());
@@ -366,7 +367,7 @@ void TestAccessibility::nothingReadableFollowsTheQueen()
         twice.insert(twice.end(), {each, each});
     auto draws = std::make_unique<ScriptedDraws>(twice);
     ScriptedDraws *scripted = draws.get();
-    m_screen->setSlotDraws(std::move(draws));
+    m_screen->midend()->setSlotDraws(std::move(draws));
     QTest::mouseClick(control("Starttestbutton"), Qt::LeftButton);
 
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_screen);

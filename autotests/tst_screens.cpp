@@ -263,14 +263,16 @@ void TestScreens::laysOutTheCards()
     auto *table = findControl<CardTable>(screen, "cardTable");
     // The table spans the whole area, beneath the instructions and the buttons.
     QCOMPARE(table->geometry(), screen->centralWidget()->rect());
-    const std::pair<const char *, QRect> cards[] = {{"Queen", Twips::rect(2640, 2640, 1605, 2190)},
-                                                    {"Joker1", Twips::rect(5040, 2640, 1605, 2190)},
-                                                    {"Joker2", Twips::rect(7440, 2640, 1605, 2190)}};
-    for (const auto &[name, geometry] : cards) {
+    const std::tuple<const char *, int, QRect> cards[] = {{"Queen", 1, Twips::rect(2640, 2640, 1605, 2190)},
+                                                          {"Joker1", 2, Twips::rect(5040, 2640, 1605, 2190)},
+                                                          {"Joker2", 3, Twips::rect(7440, 2640, 1605, 2190)}};
+    for (const auto &[name, slot, geometry] : cards) {
         const Card *card = findControl<Card>(screen, name);
         QCOMPARE(card->parent(), table);
         QCOMPARE(card->geometry(), geometry);
-        QCOMPARE(card->tag(), QString());
+        // Undealt, each lies in the slot of its design position.
+        QCOMPARE(card->slot(), slot);
+        QCOMPARE(table->cardInSlot(slot), card);
         // Drawn at the screen's own resolution, as many device pixels as the screen has.
         QCOMPARE(card->picture().deviceIndependentSize(), QSizeF(107, 146));
         QCOMPARE(card->picture().devicePixelRatio(), table->devicePixelRatioF());

@@ -1,7 +1,9 @@
+#include "midend/testmidend.h"
 #include "rules/deal.h"
 #include "rules/ratingtexts.h"
 #include "rules/slotdraws.h"
 #include "screens/card.h"
+#include "screens/cardtable.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
 #include "screens/picturefile.h"
@@ -94,7 +96,7 @@ void TestSoak::initTestCase()
     QVERIFY(m_screen->isActiveWindow());
     auto draws = std::make_unique<YieldingDraws>();
     m_draws = draws.get();
-    m_screen->setSlotDraws(std::move(draws));
+    m_screen->midend()->setSlotDraws(std::move(draws));
 
     for (const QPoint &corner : Deal::slotCorners)
         m_targets.push_back(Twips::point(corner) + QPoint(53, 73));
@@ -160,23 +162,25 @@ int TestSoak::faceUpCards() const
 void TestSoak::checkState(int step)
 {
     const QString where = QStringLiteral("step %1: ").arg(step);
-    const TestRecord &record = m_screen->record();
+    const TestRecord &record = m_screen->midend()->record();
     QVERIFY2(record.Attempts == record.Turns, qPrintable(where + "Attempts and Turns differ"));
     QVERIFY2(record.Finds >= 0 && record.Finds <= record.Attempts, qPrintable(where + "Finds out of range"));
     QVERIFY2(faceUpCards() <= 1, qPrintable(where + "more than one card shows its face"));
 
     if (m_draws->dealt > 0) {
-        QStringList tags;
+        QList<int> taken;
         for (const char *name : {"Queen", "Joker1", "Joker2"}) {
             auto *card = findControl<Card>(m_screen, name);
-            tags << card->tag();
-            const int slot = card->tag().toInt();
-            QVERIFY2(slot >= 1 && slot <= 3, qPrintable(where + name + " has tag " + card->tag()));
+            const int slot = card->slot();
+            taken << slot;
+            QVERIFY2(slot >= 1 && slot <= 3, qPrintable(where + name + " in slot " + QString::number(slot)));
             QVERIFY2(card->pos() == Twips::point(Deal::slotCorner(slot)),
                      qPrintable(where + name + " is not on its slot"));
+            QVERIFY2(findControl<CardTable>(m_screen, "cardTable")->cardInSlot(slot) == card,
+                     qPrintable(where + name + " is not the card of its slot"));
         }
-        tags.sort();
-        QVERIFY2(tags == QStringList({"1", "2", "3"}), qPrintable(where + "tags " + tags.join(',')));
+        std::sort(taken.begin(), taken.end());
+        QVERIFY2(taken == QList<int>({1, 2, 3}), qPrintable(where + "two cards in one slot"));
     }
 
     auto shown = [this](const char *name) { return findControl<QWidget>(m_screen, name)->isVisible(); };
@@ -214,25 +218,25 @@ void TestSoak::keepsItsStateWholeUnderRandomEvents()
             const QPoint point = m_targets[target(m_random)];
             QMetaObject::invokeMethod(this, [this, point] {
                 ++m_clicksDuringDeals;
-                const int turnsBefore = m_screen->record().Turns;
+                const int turnsBefore = m_screen->midend()->record().Turns;
                 clickAt(point);
-                m_choicesDuringDeals += m_screen->record().Turns > turnsBefore;
+                m_choicesDuringDeals += m_screen->midend()->record().Turns > turnsBefore;
             }, Qt::QueuedConnection);
         }
     };
 
     for (int step = 0; step < steps; ++step) {
         const bool wasShown = m_screen->isVisible();
-        const int turnsBefore = m_screen->record().Turns;
+        const int turnsBefore = m_screen->midend()->record().Turns;
         const bool cardFaceUp = faceUpCards() > 0;
         const bool clicked = randomEvent();
         checkState(step);
         // Outside a deal's yields, nothing is chosen while a card shows its face.
-        QVERIFY2(!(clicked && cardFaceUp) || m_screen->record().Turns <= turnsBefore,
+        QVERIFY2(!(clicked && cardFaceUp) || m_screen->midend()->record().Turns <= turnsBefore,
                  qPrintable(QStringLiteral("step %1: a choice counted while a card showed its face").arg(step)));
         if (QTest::currentTestFailed())
             return;
-        m_finals += turnsBefore != TestRecord::turnsPerTest && m_screen->record().Turns == TestRecord::turnsPerTest;
+        m_finals += turnsBefore != TestRecord::turnsPerTest && m_screen->midend()->record().Turns == TestRecord::turnsPerTest;
         m_handOvers += wasShown && !m_screen->isVisible();
     }
     qInfo("%d deals, %d clicks during their yields, %d final ratings, %d hand-overs", m_draws->dealt,

@@ -1,3 +1,4 @@
+#include "midend/testmidend.h"
 #include "screens/card.h"
 #include "screens/cardtable.h"
 #include "screens/fonts.h"
@@ -48,6 +49,7 @@ private slots:
     void dealsAfterAResetWithinTheDelay_data();
     void dealsAfterAResetWithinTheDelay();
     void theHelpMenuDoesNotStartAgain();
+    void keysOnTheTestScreenAreNoVisitToTheMenu();
     void minimizingKeepsTheTest_data();
     void minimizingKeepsTheTest();
     void dealsFaceDownIntoTheDrawnSlots();
@@ -97,7 +99,7 @@ void TestFlow::init()
     // StartTest places the cards where they were laid out, then the deals follow.
     auto draws = std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{1, 2, 3}, {3, 1, 2}, {2, 3, 1}});
     m_draws = draws.get();
-    m_screen->setSlotDraws(std::move(draws));
+    m_screen->midend()->setSlotDraws(std::move(draws));
 }
 
 void TestFlow::cleanup()
@@ -149,7 +151,7 @@ void TestFlow::showsOnlyTheInstructionsWhenOpened()
     QVERIFY(shown("Starttestbutton"));
     for (const char *hidden : {"Wins", "Percent", "Restart", "Exitprog"})
         QVERIFY2(!shown(hidden), hidden);
-    QCOMPARE(m_screen->record().Turns, 0);
+    QCOMPARE(m_screen->midend()->record().Turns, 0);
 }
 
 void TestFlow::startTestUncoversTheCards()
@@ -169,7 +171,7 @@ void TestFlow::startTestUncoversTheCards()
 
 void TestFlow::startsTheFirstTestFromDrawnSlots()
 {
-    m_screen->setSlotDraws(std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{2, 3, 1}, {1, 2, 3}}));
+    m_screen->midend()->setSlotDraws(std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{2, 3, 1}, {1, 2, 3}}));
     const QImage builtIn = pictureOf("Queen");
     QCOMPARE(card("Queen")->pos(), Twips::point(Deal::slotCorner(1)));
 
@@ -178,13 +180,13 @@ void TestFlow::startsTheFirstTestFromDrawnSlots()
     const char *cards[] = {"Queen", "Joker1", "Joker2"};
     for (std::size_t i = 0; i < 3; ++i) {
         QCOMPARE(card(cards[i])->pos(), Twips::point(Deal::slotCorner(drawn[i])));
-        QCOMPARE(card(cards[i])->tag(), QString::number(drawn[i]));
+        QCOMPARE(card(cards[i])->slot(), drawn[i]);
         // Still the face-down picture built into the screen: no file was read.
         QCOMPARE(pictureOf(cards[i]), builtIn);
     }
     QVERIFY(!redealTimer()->isActive());
     choose("Joker2");
-    QCOMPARE(m_screen->record().Finds, 0);
+    QCOMPARE(m_screen->midend()->record().Finds, 0);
     tick(m_screen);
 
     // Later tests start from the slots of the last deal, as every test after a deal does.
@@ -258,8 +260,8 @@ void TestFlow::ratesEveryChoice()
     for (const QString &card : choices)
         turn(qPrintable(card));
     QCOMPARE(text("Percent"), percent);
-    QCOMPARE(m_screen->record().Attempts, choices.size());
-    QCOMPARE(m_screen->record().Finds, choices.count(QStringLiteral("Queen")));
+    QCOMPARE(m_screen->midend()->record().Attempts, choices.size());
+    QCOMPARE(m_screen->midend()->record().Finds, choices.count(QStringLiteral("Queen")));
 }
 
 void TestFlow::takesNoChoiceWhileACardShowsItsFace_data()
@@ -286,9 +288,9 @@ void TestFlow::takesNoChoiceWhileACardShowsItsFace()
     const QImage before = pictureOf(qPrintable(second));
     QTest::qWait(300);
     choose(qPrintable(second));
-    QCOMPARE(m_screen->record().Attempts, 1);
-    QCOMPARE(m_screen->record().Turns, 1);
-    QCOMPARE(m_screen->record().Finds, first == QLatin1String("Queen") ? 1 : 0);
+    QCOMPARE(m_screen->midend()->record().Attempts, 1);
+    QCOMPARE(m_screen->midend()->record().Turns, 1);
+    QCOMPARE(m_screen->midend()->record().Finds, first == QLatin1String("Queen") ? 1 : 0);
     QCOMPARE(text("Wins"), wins);
     QCOMPARE(text("Percent"), percent);
     QCOMPARE(pictureOf(qPrintable(second)), before);
@@ -298,7 +300,7 @@ void TestFlow::takesNoChoiceWhileACardShowsItsFace()
     // Once the deal has turned the cards face down, the next choice counts.
     tick(m_screen);
     choose(qPrintable(second));
-    QCOMPARE(m_screen->record().Turns, 2);
+    QCOMPARE(m_screen->midend()->record().Turns, 2);
 }
 
 void TestFlow::playsAWholeTestAndGoesBackToTheMenu()
@@ -320,7 +322,7 @@ void TestFlow::playsAWholeTestAndGoesBackToTheMenu()
 
     tick(m_screen);
     choose("Joker1");
-    QCOMPARE(m_screen->record().Turns, 21);
+    QCOMPARE(m_screen->midend()->record().Turns, 21);
     QVERIFY(!m_screen->isVisible());
     QCOMPARE(handedOver.size(), 1);
     QVERIFY(m_menu->isVisible());
@@ -368,11 +370,11 @@ void TestFlow::actingOnTheMenuStartsAgain()
     turn("Queen");
     choose("Joker1");
     visitMenu(onTheMenu);
-    QCOMPARE(m_screen->record().Turns, 2);
+    QCOMPARE(m_screen->midend()->record().Turns, 2);
     m_screen->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_screen));
     QCOMPARE(shown("Frame1"), startsAgain);
-    QCOMPARE(m_screen->record().Turns, startsAgain ? 0 : 2);
+    QCOMPARE(m_screen->midend()->record().Turns, startsAgain ? 0 : 2);
 }
 
 void TestFlow::visitMenu(const QString &how)
@@ -423,7 +425,7 @@ void TestFlow::dealsAfterAResetWithinTheDelay()
 
     startTest();
     choose("Joker2");
-    QCOMPARE(m_screen->record().Turns, 1);
+    QCOMPARE(m_screen->midend()->record().Turns, 1);
 }
 
 void TestFlow::theHelpMenuDoesNotStartAgain()
@@ -438,7 +440,20 @@ void TestFlow::theHelpMenuDoesNotStartAgain()
     QTRY_VERIFY(!help->isVisible());
     m_screen->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_screen));
-    QCOMPARE(m_screen->record().Turns, 1);
+    QCOMPARE(m_screen->midend()->record().Turns, 1);
+    QVERIFY(!shown("Frame1"));
+}
+
+void TestFlow::keysOnTheTestScreenAreNoVisitToTheMenu()
+{
+    startTest();
+    choose("Queen");
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_A, Qt::Key_Space})
+        QTest::keyClick(m_screen, key);
+    visitMenu(QString());
+    m_screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_screen));
+    QCOMPARE(m_screen->midend()->record().Turns, 1);
     QVERIFY(!shown("Frame1"));
 }
 
@@ -476,7 +491,7 @@ void TestFlow::minimizingKeepsTheTest()
     }
     QVERIFY(!m_screen->isMinimized());
     QCOMPARE(shown("Frame1"), startsAgain);
-    QCOMPARE(m_screen->record().Turns, startsAgain ? 0 : 2);
+    QCOMPARE(m_screen->midend()->record().Turns, startsAgain ? 0 : 2);
 }
 
 void TestFlow::dealsFaceDownIntoTheDrawnSlots()
@@ -494,7 +509,7 @@ void TestFlow::dealsFaceDownIntoTheDrawnSlots()
     for (std::size_t i = 0; i < 3; ++i) {
         const Card *dealt = card(cards[i]);
         QCOMPARE(dealt->picture().toImage(), faceDown);
-        QCOMPARE(dealt->tag(), QString::number(expected[i]));
+        QCOMPARE(dealt->slot(), expected[i]);
         QCOMPARE(dealt->pos(), Twips::point(Deal::slotCorner(expected[i])));
         QCOMPARE(table()->cardInSlot(expected[i]), dealt);
     }
@@ -510,7 +525,7 @@ void TestFlow::everyDealPaintsTheSame()
     } while (std::next_permutation(order.begin(), order.end()));
     auto draws = std::make_unique<ScriptedDraws>(orders);
     ScriptedDraws *scripted = draws.get();
-    m_screen->setSlotDraws(std::move(draws));
+    m_screen->midend()->setSlotDraws(std::move(draws));
 
     // Every paint of every widget of the window, in window coordinates and in order.
     struct PaintLog : QObject
@@ -596,16 +611,16 @@ void TestFlow::takesNoChoiceDuringTheDealsYields()
     tick(m_screen);
     m_draws->onDraw = nullptr;
     QCOMPARE(m_draws->dealt(), std::size_t(2));
-    QCOMPARE(m_screen->record().Attempts, 1);
-    QCOMPARE(m_screen->record().Turns, 1);
-    QCOMPARE(m_screen->record().Finds, 1);
+    QCOMPARE(m_screen->midend()->record().Attempts, 1);
+    QCOMPARE(m_screen->midend()->record().Turns, 1);
+    QCOMPARE(m_screen->midend()->record().Finds, 1);
     for (const char *each : {"Queen", "Joker1", "Joker2"})
         QCOMPARE(pictureOf(each), pictureFile(PictureFile::faceDown));
     QVERIFY(!redealTimer()->isActive());
     // Once the deal has finished, the key chooses the card that lies in its slot now.
     QTest::keyClick(m_screen, Qt::Key_1);
-    QCOMPARE(m_screen->record().Turns, 2);
-    QCOMPARE(m_screen->record().Finds, 1);
+    QCOMPARE(m_screen->midend()->record().Turns, 2);
+    QCOMPARE(m_screen->midend()->record().Finds, 1);
     QCOMPARE(pictureOf("Joker1"), pictureFile(PictureFile::miss));
 }
 
@@ -646,8 +661,8 @@ void TestFlow::failsAtFirstUseAfterCountingTheTurn()
     QSignalSpy failures(m_screen, &TestScreen::failed);
     startTest();
     choose(qPrintable(card));
-    QCOMPARE(m_screen->record().Turns, 1);
-    QCOMPARE(m_screen->record().Attempts, 1);
+    QCOMPARE(m_screen->midend()->record().Turns, 1);
+    QCOMPARE(m_screen->midend()->record().Attempts, 1);
     if (atTheDeal) {
         QCOMPARE(failures.size(), 0);
         QCOMPARE(pictureOf(qPrintable(card)), pictureFile(PictureFile::miss));

@@ -3,6 +3,7 @@
 
 #include "barewindow.h"
 
+#include "midend/testmidend.h"
 #include "screens/accessibility.h"
 #include "screens/card.h"
 #include "screens/fonts.h"
@@ -144,7 +145,7 @@ int main(int argc, char *argv[])
     compare(
         "card choice until repainted",
         [&] {
-            if (screen->record().Turns == TestRecord::turnsPerTest) {
+            if (screen->midend()->record().Turns == TestRecord::turnsPerTest) {
                 QTest::mouseClick(restart, Qt::LeftButton);
                 QTest::mouseClick(start, Qt::LeftButton);
             }

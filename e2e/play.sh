@@ -76,12 +76,14 @@ come_back
 goes_on "after another application"
 kill "$other"
 
-# The menu screen in front and the test screen back, the player doing nothing on the menu:
-# the test goes on.
+# The menu screen brought to the front and the test screen back, as a window list brings them:
+# the player's own switch, so the test starts again.
 xdotool windowactivate --sync "$menu"
 xsession_wait_menu_in_front "$menu" "$screen"
 come_back
-goes_on "after the menu screen in front"
+xsession_expect "after the menu screen in front" "$(xsession_await_panel "$screen" instructions)" instructions
+xsession_click "$screen" Starttestbutton
+xsession_expect "after StartTest, back from the menu screen" "$(xsession_await_panel "$screen" cards)" cards
 
 # Coming back from a click on the menu screen starts the test again.
 xdotool windowactivate --sync "$menu"

@@ -2,8 +2,8 @@
 
 #include "rules/testrecord.h"
 
-// Where the test in progress stands, and what each thing the player does leads to. The test
-// window asks, then carries out the answer; it decides nothing of its own.
+// Where the test in progress stands, and what each thing the player does leads to. The test's
+// midend asks, then carries out the answer.
 class TestProgress
 {
 public:

@@ -4,10 +4,11 @@
 #include "screens/card.h"
 #include "screens/cardtable.h"
 
+#include "screens/leafaccessible.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCoreApplication>
-#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,49 +18,32 @@ namespace {
 
 // Stands for whichever card lies in one slot of the test screen: its name, place and press
 // belong to the slot, so nothing a screen reader can read moves with the Queen.
-class SlotAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class SlotAccessible : public LeafAccessible, public QAccessibleActionInterface
 {
     Q_DECLARE_TR_FUNCTIONS(SlotAccessible)
 
 public:
     SlotAccessible(CardTable *table, int slot)
-        : m_table(table)
+        : LeafAccessible(table)
         , m_slot(slot)
     {
     }
-
-    bool isValid() const override { return !m_table.isNull(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_table ? m_table->window()->windowHandle() : nullptr; }
-
-    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_table); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
 
     QString text(QAccessible::Text text) const override
     {
         return text == QAccessible::Name ? tr("Card %1").arg(m_slot) : QString();
     }
-    void setText(QAccessible::Text, const QString &) override {}
 
     QRect rect() const override
     {
-        const Card *card = m_table ? m_table->cardInSlot(m_slot) : nullptr;
+        const CardTable *table = this->table();
+        const Card *card = table ? table->cardInSlot(m_slot) : nullptr;
         if (!card)
             return {};
-        return {m_table->mapToGlobal(card->pos()), card->size()};
+        return {table->mapToGlobal(card->pos()), card->size()};
     }
 
     QAccessible::Role role() const override { return QAccessible::Button; }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state;
-        state.invisible = !m_table || !m_table->isVisible();
-        return state;
-    }
 
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -72,9 +56,9 @@ public:
     // only while the cards lie uncovered, face down and dealt.
     void doAction(const QString &actionName) override
     {
-        if (actionName != pressAction() || !m_table)
+        if (actionName != pressAction() || !table())
             return;
-        if (Card *card = m_table->cardInSlot(m_slot))
+        if (Card *card = table()->cardInSlot(m_slot))
             card->click();
     }
 
@@ -84,7 +68,8 @@ public:
     }
 
 private:
-    QPointer<CardTable> m_table;
+    CardTable *table() const { return static_cast<CardTable *>(place()); }
+
     int m_slot;
 };
 
@@ -93,6 +78,16 @@ private:
 class TableAccessible : public QAccessibleWidget
 {
     Q_DECLARE_TR_FUNCTIONS(TableAccessible)
+
+    // "Keys 1, 2 and 3", one key for each slot.
+    static QString keyHint()
+    {
+        QStringList keys;
+        for (int slot = 1; slot < Deal::slotCount; ++slot)
+            keys << QString::number(slot);
+        return tr("Keys %1 and %2 choose the card in that place.")
+            .arg(keys.join(QLatin1String(", ")), QString::number(Deal::slotCount));
+    }
 
 public:
     explicit TableAccessible(CardTable *table)
@@ -115,7 +110,7 @@ public:
             return tr("Cards");
         // Said as the row gets the focus, for a player who cannot see where to click.
         case QAccessible::Description:
-            return tr("Keys 1, 2 and 3 choose the card in that place.");
+            return keyHint();
         default:
             return {};
         }

@@ -9,14 +9,14 @@
 #include <utility>
 
 CardTable::CardTable(const std::array<const char *, Deal::slotCount> &names, const QPixmap &faceDown,
-                     QWidget *parent)
+                     const TestMidend *midend, QWidget *parent)
     : QWidget(parent)
+    , m_midend(midend)
 {
     setObjectName(QStringLiteral("cardTable"));
-    for (int slot = 1; slot <= Deal::slotCount; ++slot) {
-        const auto index = static_cast<std::size_t>(slot - 1);
-        m_cards[index] = new Card(names[index], faceDown, slotCorner(slot), this);
-    }
+    for (std::size_t card = 0; card < m_cards.size(); ++card)
+        m_cards[card] = new Card(names[card], TestMidend::Card(card), faceDown, this);
+    m_covered = occupied();
 }
 
 QPoint CardTable::slotCorner(int slot)
@@ -26,12 +26,9 @@ QPoint CardTable::slotCorner(int slot)
 
 Card *CardTable::cardInSlot(int slot) const
 {
-    const QPoint corner = slotCorner(slot);
-    for (Card *card : m_cards) {
-        if (card->pos() == corner)
-            return card;
-    }
-    return nullptr;
+    if (slot < 1 || slot > Deal::slotCount)
+        return nullptr;
+    return m_cards[m_midend->cardInSlot(slot)];
 }
 
 QRect CardTable::row() const
@@ -47,39 +44,33 @@ QRegion CardTable::occupied() const
     return region;
 }
 
-void CardTable::turnOver(Card *card, const QPixmap &picture)
+void CardTable::turnOver(TestMidend::Card card, const QPixmap &picture)
 {
-    const QRect before = card->geometry();
-    card->m_picture = picture;
-    update(QRegion(before) + card->geometry());
+    Card *turned = m_cards[card];
+    const QRect before = turned->geometry();
+    turned->m_picture = picture;
+    update(QRegion(before) + turned->geometry());
+    m_covered = occupied();
 }
 
-void CardTable::deal(const QPixmap &faceDown, const Deal::Slots &drawn)
+void CardTable::deal(const QPixmap &faceDown)
 {
-    // What the row covered before and covers after: the same whichever card goes where.
-    QRegion changed = occupied();
     for (Card *card : m_cards)
         card->m_picture = faceDown;
-    moveToSlots(drawn);
-    update(changed + occupied());
+    repaintRow();
 }
 
-void CardTable::place(const Deal::Slots &drawn)
+void CardTable::place()
 {
-    QRegion changed = occupied();
-    moveToSlots(drawn);
-    update(changed + occupied());
+    repaintRow();
 }
 
-void CardTable::moveToSlots(const Deal::Slots &drawn)
+void CardTable::repaintRow()
 {
-    for (std::size_t i = 0; i < m_cards.size(); ++i) {
-        Card *card = m_cards[i];
-        card->m_tag = QString::number(drawn[i]);
-        const int slot = card->m_tag.toInt();
-        if (slot >= 1 && slot <= Deal::slotCount)
-            card->m_corner = slotCorner(slot);
-    }
+    // What the row covered before and covers after: the same whichever card goes where.
+    const QRegion now = occupied();
+    update(m_covered + now);
+    m_covered = now;
 }
 
 int CardTable::slotAt(const QPoint &point) const

@@ -1,5 +1,6 @@
 #include "screens/menuscreen.h"
 
+#include "screens/menuswitch.h"
 #include "screens/pictureloader.h"
 #include "screens/pushbutton.h"
 #include "screens/testscreen.h"
@@ -9,6 +10,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -68,6 +72,14 @@ void MenuScreen::closeEvent(QCloseEvent *event)
     emit exitRequested();
 }
 
+void MenuScreen::paintEvent(QPaintEvent *event)
+{
+    Backdrop::paintEvent(event);
+    // While the player reads the menu, once it is on the screen.
+    if (!std::exchange(m_painted, true))
+        QTimer::singleShot(0, this, &TestScreen::prepareFonts);
+}
+
 void MenuScreen::mousePressEvent(QMouseEvent *event)
 {
     playerActed();
@@ -83,7 +95,12 @@ void MenuScreen::keyPressEvent(QKeyEvent *event)
 
 bool MenuScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && actsOnTheMenu(static_cast<QKeyEvent *>(event)))
+    if (watched != m_testScreen.get() && event->type() == QEvent::KeyPress
+        && actsOnTheMenu(static_cast<QKeyEvent *>(event)))
+        playerActed();
+    // Seen before the test screen itself takes its activation: a switch to the menu screen
+    // and back is going there.
+    if (watched == m_testScreen.get() && event->type() == QEvent::WindowActivate && m_switch->takeSwitch())
         playerActed();
     return Backdrop::eventFilter(watched, event);
 }
@@ -101,6 +118,8 @@ void MenuScreen::openTraining()
         connect(m_testScreen.get(), &TestScreen::handedOver, this, &MenuScreen::comeBack);
         connect(m_testScreen.get(), &TestScreen::exitRequested, this, &MenuScreen::exitRequested);
         connect(m_testScreen.get(), &TestScreen::failed, this, &MenuScreen::failed);
+        m_switch = new MenuSwitch(this, m_testScreen.get(), this);
+        m_testScreen->installEventFilter(this);
     }
     playerActed();
     // A Wayland client may not raise or activate its own windows; one shown anew comes to the

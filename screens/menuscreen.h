@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class MenuSwitch;
 class PictureLoader;
 class QPushButton;
 class TestScreen;
@@ -26,6 +27,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -40,6 +42,9 @@ private:
     // Made with the menu, so that its decoder has started long before the training button
     // opens the test screen, which then shows at once.
     PictureLoader *m_pictures;
+    // How the player comes to the menu screen while the test screen is open.
+    MenuSwitch *m_switch = nullptr;
     // Its own top-level window, with no owner, so the menu screen keeps it by hand.
     std::unique_ptr<TestScreen> m_testScreen;
+    bool m_painted = false;
 };

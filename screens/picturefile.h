@@ -11,9 +11,10 @@
 // bytes read, and by the decoder in pixels and in the time and memory its decoding takes.
 namespace PictureFile {
 
-inline constexpr QLatin1String faceDown{"CrestofJustice.jpg"};
-inline constexpr QLatin1String find{"Perp.jpg"};
-inline constexpr QLatin1String miss{"Zumbrel3.jpg"};
+// The build names the three files.
+inline constexpr QLatin1String faceDown{JUSTICE_FACE_DOWN_PICTURE};
+inline constexpr QLatin1String find{JUSTICE_FIND_PICTURE};
+inline constexpr QLatin1String miss{JUSTICE_MISS_PICTURE};
 
 inline constexpr qint64 maxFileBytes = DecoderProtocol::maxFileBytes;
 

@@ -1,33 +1,30 @@
 #include "screens/testscreen.h"
 
+#include "midend/testmidend.h"
 #include "screens/announcement.h"
 #include "screens/backdrop.h"
 #include "screens/builtinpicture.h"
 #include "screens/card.h"
 #include "screens/cardtable.h"
 #include "screens/fonts.h"
-#include "screens/picturefile.h"
-#include "screens/pictureloader.h"
 #include "screens/pushbutton.h"
 #include "screens/twips.h"
 #include "rules/deal.h"
-#include "rules/ratingtexts.h"
-#include "rules/slotdraws.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHideEvent>
+#include <QImage>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
-#include <QTimer>
 
 namespace {
 
-constexpr int redealDelayMs = 750;
 constexpr qreal ocrPointSize = 14.25;
 constexpr qreal winsPointSize = 12;
 constexpr QColor yellow(255, 255, 0);
@@ -35,6 +32,11 @@ constexpr QColor yellow(255, 255, 0);
 QFont ocrFont()
 {
     return Fonts::bold(Fonts::ocrFamily, ocrPointSize);
+}
+
+QFont winsFont()
+{
+    return Fonts::bold(Fonts::labelFamily, winsPointSize);
 }
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, const QFont &font,
@@ -59,8 +61,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, cons
 
 TestScreen::TestScreen(PictureLoader *pictures, QWidget *parent)
     : QMainWindow(parent)
-    , m_slotDraws(std::make_unique<ClockSeededDraws>())
-    , m_pictures(pictures)
+    , m_midend(new TestMidend(pictures, this))
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(tr("Vlo Test"));
@@ -76,20 +77,15 @@ TestScreen::TestScreen(PictureLoader *pictures, QWidget *parent)
     // the buttons over everything.
     Percent = makeLabel(area, "Percent", Twips::rect(3000, 360, 6975, 495), ocr, yellow);
     // White on the window-frame colour, which is black on every standard colour scheme.
-    Wins = makeLabel(area, "Wins", Twips::rect(3600, 5400, 4215, 2415),
-                     Fonts::bold(Fonts::labelFamily, winsPointSize), Qt::white);
+    Wins = makeLabel(area, "Wins", Twips::rect(3600, 5400, 4215, 2415), winsFont(), Qt::white);
 
     const QPixmap faceDown =
         builtInPicture(QStringLiteral(":/pictures/cardback.jpg"), QSize(107, 146), devicePixelRatioF());
-    m_table = new CardTable({"Queen", "Joker1", "Joker2"}, faceDown, area);
+    m_table = new CardTable({"Queen", "Joker1", "Joker2"}, faceDown, m_midend, area);
     // The table spans the whole area, so that a card of any size is drawn whole.
     auto *spanning = new QGridLayout(area);
     spanning->setContentsMargins(0, 0, 0, 0);
     spanning->addWidget(m_table);
-    const auto cards = m_table->cards();
-    Queen = cards[0];
-    Joker1 = cards[1];
-    Joker2 = cards[2];
 
     const QString instructions = buildInstructions(area);
     m_announcement = std::make_unique<Announcement>(area);
@@ -105,41 +101,70 @@ TestScreen::TestScreen(PictureLoader *pictures, QWidget *parent)
     setTabOrder(Starttestbutton, Restart);
     setTabOrder(Restart, Exitprog);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(redealDelayMs);
-    // Its tick deals once. Precise, as a coarse timer may tick up to 5% early or late.
-    Timer1->setSingleShot(true);
-    Timer1->setTimerType(Qt::PreciseTimer);
-    Timer1->start();
-
-    connect(Starttestbutton, &QPushButton::clicked, this, &TestScreen::startTest);
-    connect(Restart, &QPushButton::clicked, this, &TestScreen::reset);
-    connect(Exitprog, &QPushButton::clicked, this, &TestScreen::exitRequested);
-    connect(Queen, &Card::clicked, this, &TestScreen::chooseQueen);
-    connect(Joker1, &Card::clicked, this, [this] { chooseJoker(Joker1); });
-    connect(Joker2, &Card::clicked, this, [this] { chooseJoker(Joker2); });
-    connect(Timer1, &QTimer::timeout, this, &TestScreen::Shuffle);
+    connect(Starttestbutton, &QPushButton::clicked, m_midend, &TestMidend::startTest);
+    connect(Restart, &QPushButton::clicked, m_midend, &TestMidend::reset);
+    connect(Exitprog, &QPushButton::clicked, m_midend, &TestMidend::exitProgram);
+    for (Card *card : m_table->cards())
+        connect(card, &Card::clicked, m_midend, [this, card] { m_midend->choose(card->card()); });
     // Keys 1 to 3 choose the card in that slot, for players without a mouse.
     for (int slot = 1; slot <= Deal::slotCount; ++slot) {
         auto *key = new QShortcut(QKeySequence(Qt::Key_0 + slot), this);
-        connect(key, &QShortcut::activated, this, [this, slot] { chooseSlot(slot); });
+        connect(key, &QShortcut::activated, m_midend, [this, slot] { m_midend->chooseSlot(slot); });
     }
+    connectMidend();
 
     resize(Twips::toPixels(11880), Twips::toPixels(8310) + menuBar()->sizeHint().height());
     move(0, 0);
 }
 
-TestScreen::~TestScreen() = default;
-
-void TestScreen::setSlotDraws(std::unique_ptr<SlotDraws> draws)
+void TestScreen::prepareFonts()
 {
-    m_slotDraws = std::move(draws);
+    // A face met for the first time is looked up with its fallbacks through the font
+    // configuration, and each letter is rendered the first time it is drawn, which takes
+    // milliseconds; done ahead, on a picture of no window, the first open and the first result
+    // draw at once. The texts are plain ASCII.
+    QString letters;
+    for (char16_t letter = u' '; letter <= u'~'; ++letter)
+        letters += QChar(letter);
+    QImage scratch(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    for (const QFont &font : {ocrFont(), winsFont()}) {
+        painter.setFont(font);
+        painter.drawText(0, 0, letters);
+    }
+}
+
+TestScreen::~TestScreen()
+{
+    // The midend, a child made before it, would otherwise go first.
+    delete m_table;
+}
+
+void TestScreen::connectMidend()
+{
+    connect(m_midend, &TestMidend::instructionsShown, this, &TestScreen::showInstructions);
+    connect(m_midend, &TestMidend::instructionsHidden, this, &TestScreen::hideInstructions);
+    connect(m_midend, &TestMidend::winsChanged, this, [this](const QString &text) {
+        Wins->setText(text);
+        Wins->show();
+    });
+    connect(m_midend, &TestMidend::percentChanged, this, [this](const QString &text) {
+        Percent->setText(text);
+        Percent->show();
+    });
+    connect(m_midend, &TestMidend::finalButtonsShown, this, &TestScreen::showFinalButtons);
+    connect(m_midend, &TestMidend::cardTurned, m_table, &CardTable::turnOver);
+    connect(m_midend, &TestMidend::cardsPlaced, m_table, &CardTable::place);
+    connect(m_midend, &TestMidend::cardsDealt, m_table, &CardTable::deal);
+    connect(m_midend, &TestMidend::resultShown, this, [this](const QString &words) { m_announcement->announce(words); });
+    connect(m_midend, &TestMidend::handedOver, this, &TestScreen::handOver);
+    connect(m_midend, &TestMidend::exitRequested, this, &TestScreen::exitRequested);
+    connect(m_midend, &TestMidend::failed, this, &TestScreen::failed);
 }
 
 void TestScreen::playerVisitedMenu()
 {
-    m_progress.visitMenu();
+    m_midend->playerVisitedMenu();
 }
 
 void TestScreen::buildMenu()
@@ -188,8 +213,8 @@ QString TestScreen::buildInstructions(QWidget *area)
 
 bool TestScreen::event(QEvent *event)
 {
-    if (event->type() == QEvent::WindowActivate && m_progress.arrive())
-        reset();
+    if (event->type() == QEvent::WindowActivate)
+        m_midend->arrive();
     return QMainWindow::event(event);
 }
 
@@ -198,7 +223,7 @@ void TestScreen::hideEvent(QHideEvent *event)
     // The window system hides a window it minimizes, which leaves the test as it is; the
     // program hiding the window ends the test, and showing it again starts a new one.
     if (!event->spontaneous() && !isMinimized())
-        m_progress.hidden();
+        m_midend->hidden();
     QMainWindow::hideEvent(event);
 }
 
@@ -208,7 +233,7 @@ void TestScreen::closeEvent(QCloseEvent *event)
     emit handedOver();
 }
 
-void TestScreen::reset()
+void TestScreen::showInstructions()
 {
     // The instructions cover the cards, so the keyboard focus keeps off them until StartTest.
     m_table->setFocusPolicy(Qt::NoFocus);
@@ -217,155 +242,27 @@ void TestScreen::reset()
     Wins->hide();
     Percent->hide();
     Frame1->show();
-    // A card turned just before still gets its deal, behind the instructions, so that the
-    // next test starts with every card face down.
-    if (!m_progress.isDealDue())
-        Timer1->stop();
     Starttestbutton->show();
     Starttestbutton->setFocus();
-    m_progress.reset();
 }
 
-void TestScreen::startTest()
+void TestScreen::hideInstructions()
 {
     Frame1->hide();
     Starttestbutton->hide();
     // The focus leaves the hidden button for the row of cards, where a choice starts.
     m_table->setFocusPolicy(Qt::TabFocus);
     m_table->setFocus();
-    if (m_progress.isNeverDealt())
-        placeCards();
-    m_progress.start();
 }
 
-void TestScreen::chooseQueen()
+void TestScreen::showFinalButtons()
 {
-    if (!m_progress.canChoose() || !counted(m_progress.countChoice()))
-        return;
-    Percent->show();
-    if (!turnOver(Queen, PictureFile::find))
-        return;
-    if (!winnings())
-        return;
-    CheckProgress();
-    Timer1->start();
-    announceResult();
+    Exitprog->show();
+    Restart->show();
 }
 
-void TestScreen::chooseJoker(Card *joker)
+void TestScreen::handOver()
 {
-    if (!m_progress.canChoose() || !counted(m_progress.countChoice()))
-        return;
-    Wins->show();
-    Percent->show();
-    if (!turnOver(joker, PictureFile::miss))
-        return;
-    Wins->setText(RatingTexts::missText(m_progress.record()));
-    CheckProgress();
-    Timer1->start();
-    Percentage();
-    announceResult();
-}
-
-void TestScreen::announceResult()
-{
-    // What the screen shows after the choice, the result and then the rating; nothing once the
-    // screen has handed over to the menu.
-    if (Wins->isVisible())
-        m_announcement->announce(Wins->text() + u' ' + Percent->text());
-}
-
-bool TestScreen::winnings()
-{
-    if (!counted(m_progress.countFind()))
-        return false;
-    Wins->setText(RatingTexts::scoreText(m_progress.record()));
-    Wins->show();
-    Percentage();
-    return true;
-}
-
-void TestScreen::Percentage()
-{
-    Percent->show();
-    Percent->setText(RatingTexts::currentRatingText(m_progress.record(), QLocale()));
-}
-
-void TestScreen::CheckProgress()
-{
-    switch (m_progress.checkProgress()) {
-    case TestProgress::Check::GoOn:
-        break;
-    case TestProgress::Check::ShowFinalRating:
-        Wins->setText(RatingTexts::finalRatingText(m_progress.record(), QLocale()));
-        Exitprog->show();
-        Restart->show();
-        break;
-    case TestProgress::Check::HandOver:
-        hide();
-        emit handedOver();
-        break;
-    }
-}
-
-void TestScreen::chooseSlot(int slot)
-{
-    if (Card *card = m_table->cardInSlot(slot))
-        card->click();
-}
-
-void TestScreen::Shuffle()
-{
-    // One read of the face-down file serves all three cards: what is read is the same
-    // whichever card goes where.
-    const std::optional<QPixmap> faceDown = loadPicture(PictureFile::faceDown);
-    if (!faceDown)
-        return;
-    m_slotDraws->reseed();
-    const Deal::Slots drawn = Deal::drawSlots(*m_slotDraws, [] { QCoreApplication::processEvents(); });
-    // The cards turn face down and move in one step; until then no choice is taken, so a
-    // press in the yields above can choose no card by the slot it lay in before.
-    m_table->deal(*faceDown, drawn);
-    m_progress.dealt();
-}
-
-void TestScreen::placeCards()
-{
-    // A new screen lays the cards out in one order, so its first test starts from slots drawn
-    // at random like every deal, keeping the pictures the cards show.
-    m_slotDraws->reseed();
-    m_table->place(Deal::drawSlots(*m_slotDraws, [] {}));
-    m_progress.dealt();
-}
-
-std::optional<QPixmap> TestScreen::loadPicture(QLatin1String fileName)
-{
-    const PictureLoader::Loaded loaded = m_pictures->load(PictureFile::inProgramFolder(fileName));
-    if (!loaded.error.isEmpty()) {
-        fail(loaded.error);
-        return std::nullopt;
-    }
-    return loaded.picture;
-}
-
-bool TestScreen::turnOver(Card *card, QLatin1String fileName)
-{
-    const std::optional<QPixmap> picture = loadPicture(fileName);
-    if (picture)
-        m_table->turnOver(card, *picture);
-    return picture.has_value();
-}
-
-bool TestScreen::counted(bool countedWithinRange)
-{
-    if (!countedWithinRange)
-        fail(tr("The score of the test overflowed."));
-    return countedWithinRange;
-}
-
-void TestScreen::fail(const QString &message)
-{
-    // Nothing of the test may go on while the failure is reported.
-    Timer1->stop();
-    emit failed(message);
+    hide();
+    emit handedOver();
 }

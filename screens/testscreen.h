@@ -1,26 +1,21 @@
 #pragma once
 
-#include "rules/testprogress.h"
-
-#include <QLatin1String>
 #include <QMainWindow>
-#include <QPixmap>
 
 #include <memory>
-#include <optional>
 
 class Announcement;
 class Card;
-class PictureLoader;
 class CardTable;
+class PictureLoader;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QTimer;
-class SlotDraws;
+class TestMidend;
 
-// The window in which the player takes the test: three cards in a row, twenty turns.
-// Every time the player arrives at it from elsewhere in the program, the test starts again.
+// The window in which the player takes the test: three cards in a row. It shows what its
+// midend, which runs the test, says, and hands the midend the player's input. Every time the
+// player arrives at it from elsewhere in the program, the test starts again.
 class TestScreen : public QMainWindow
 {
     Q_OBJECT
@@ -30,10 +25,10 @@ public:
     explicit TestScreen(PictureLoader *pictures, QWidget *parent = nullptr);
     ~TestScreen() override;
 
-    const TestRecord &record() const { return m_progress.record(); }
+    TestMidend *midend() const { return m_midend; }
 
-    // Replaces where the deal takes its random numbers from.
-    void setSlotDraws(std::unique_ptr<SlotDraws> draws);
+    // Looks up the faces the screen draws its texts in, before it is first needed.
+    static void prepareFonts();
 
     // The player acted on the menu screen, so coming back to the test screen starts the test
     // again.
@@ -55,40 +50,22 @@ private:
     void buildMenu();
     // Returns the instructions as one text.
     QString buildInstructions(QWidget *area);
+    void connectMidend();
 
-    void reset();
-    void startTest();
-    void chooseQueen();
-    void chooseJoker(Card *joker);
-    [[nodiscard]] bool winnings();
-    void Percentage();
-    void CheckProgress();
-    void Shuffle();
-    void placeCards();
-    void chooseSlot(int slot);
-    // Tells a screen reader what the choice put on the screen.
-    void announceResult();
+    void showInstructions();
+    void hideInstructions();
+    void showFinalButtons();
+    void handOver();
 
-    // The picture file of that name, read afresh; empty where it failed, which is reported.
-    std::optional<QPixmap> loadPicture(QLatin1String fileName);
-    [[nodiscard]] bool turnOver(Card *card, QLatin1String fileName);
-    [[nodiscard]] bool counted(bool countedWithinRange);
-    void fail(const QString &message);
-
-    TestProgress m_progress;
-    std::unique_ptr<SlotDraws> m_slotDraws;
-    PictureLoader *m_pictures;
+    // Outlives the table, which reads where the cards lie from it.
+    TestMidend *m_midend;
 
     QLabel *Percent = nullptr;
     QLabel *Wins = nullptr;
     CardTable *m_table = nullptr;
-    Card *Queen = nullptr;
-    Card *Joker1 = nullptr;
-    Card *Joker2 = nullptr;
     QGroupBox *Frame1 = nullptr;
     QPushButton *Starttestbutton = nullptr;
     QPushButton *Restart = nullptr;
     QPushButton *Exitprog = nullptr;
-    QTimer *Timer1 = nullptr;
     std::unique_ptr<Announcement> m_announcement;
 };

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# Every way of going to the menu screen and back to the test screen, under a window manager:
+# the player's own switch (the menu's training button, a key on the menu screen, the window
+# switcher, a window list, the window manager's focus key) starts the test again; the pointer
+# crossing the menu screen where the focus follows it, minimizing and restoring, the Help menu
+# and another program's window leave it going on.
+# Usage: windowswitch.sh GAME openbox|i3|i3-tiled
+#   i3-tiled: the menu screen tiled behind the floating test screen, so that i3 moves the focus
+#   between them without raising either.
+set -uo pipefail
+game=$1
+wm=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xsession.sh"
+command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
+
+config=$(mktemp)
+trap 'xsession_stop; rm -f "$config"' EXIT
+# The two windows side by side on a wide screen, so that the pointer can cross either.
+export XSESSION_SCREEN=1700x800x24
+case "$wm" in
+    openbox)
+        # Openbox's own Alt+Tab is its window switcher; its focus follows clicks.
+        xsession_start openbox || exit 1
+        switcher=alt+Tab
+        ;;
+    i3 | i3-tiled)
+        command -v i3 >/dev/null || { echo "SKIP: no i3 (i3-wm)"; exit 77; }
+        # The focus follows the mouse; Alt+Tab moves the focus to the next window, or between
+        # the tiled and the floating windows, as i3's focus keys do.
+        focus=$([ "$wm" = i3 ] && echo right || echo mode_toggle)
+        cat >"$config" <<EOC
+# i3 config file (v4)
+font pango:monospace 8
+focus_follows_mouse yes
+for_window [class=".*"] floating enable
+bindsym Mod1+Tab focus $focus
+EOC
+        xsession_start i3 -c "$config" || exit 1
+        switcher=alt+Tab
+        ;;
+    *)
+        echo "unknown window manager $wm" >&2
+        exit 2
+        ;;
+esac
+
+# Polls until a command prints what is expected, or fails naming what it printed last.
+await() {
+    local what=$1 expected=$2
+    shift 2
+    XSESSION_SEEN=
+    matches() {
+        XSESSION_SEEN=$("$@")
+        [ "$XSESSION_SEEN" = "$expected" ]
+    }
+    xsession_poll matches "$@" || xsession_fail "$what: expected $expected, got $XSESSION_SEEN"
+    echo "ok: $what is $expected"
+}
+
+active() { xdotool getactivewindow 2>/dev/null; }
+
+xsession_open_test "$game"
+xdotool windowmove --sync "$menu" 0 0
+xdotool windowmove --sync "$screen" 850 0
+if [ "$wm" = i3-tiled ]; then
+    i3-msg "[id=$menu] floating disable" >/dev/null || xsession_fail "i3 did not tile the menu screen"
+    xdotool windowactivate "$screen"
+fi
+# The pointer rests on the test screen, which has the focus, where no control lies.
+xdotool mousemove --window "$screen" 700 80
+await "the test screen, active at first" "$screen" active
+
+# A choice and its deal, so that the test runs with a turn counted and the next choice open.
+play_turn() {
+    xsession_click "$screen" slot1
+    await "the card chosen in slot 1 $1" turned xsession_turned "$screen" 1
+    await "slot 1 dealt again $1" facedown xsession_card_face "$screen" 1
+    xdotool mousemove --window "$screen" 700 80
+}
+
+# The test went on: a choice is taken at once, which a reset would have covered with the
+# instructions.
+goes_on() {
+    await "the panel $1" cards xsession_panel "$screen"
+    xsession_click "$screen" slot3
+    await "a choice $1" turned xsession_turned "$screen" 3
+    await "slot 3 dealt again $1" facedown xsession_card_face "$screen" 3
+    xdotool mousemove --window "$screen" 700 80
+}
+
+# The test started again: the instructions cover the cards; StartTest uncovers them for the
+# next row.
+starts_again() {
+    await "the panel $1" instructions xsession_panel "$screen"
+    xsession_click "$screen" Starttestbutton
+    await "the cards after StartTest $1" cards xsession_panel "$screen"
+    xdotool mousemove --window "$screen" 700 80
+}
+
+to_menu_by_list() {
+    xdotool windowactivate "$menu"
+    await "the menu screen, brought by a window list" "$menu" active
+}
+
+back_by_list() {
+    xdotool windowactivate "$screen"
+    await "the test screen, brought back by a window list" "$screen" active
+}
+
+xsession_click "$screen" Starttestbutton
+await "the cards after StartTest" cards xsession_panel "$screen"
+
+# The training button on the menu screen.
+play_turn "before the training button"
+to_menu_by_list
+xsession_click "$menu" Command1
+await "the test screen, brought by the training button" "$screen" active
+starts_again "after the training button"
+
+# A key on the menu screen, then the way back.
+play_turn "before a key on the menu screen"
+to_menu_by_list
+xdotool key Tab
+back_by_list
+starts_again "after a key on the menu screen"
+
+# The window switcher, there and back.
+play_turn "before the window switcher"
+xdotool key "$switcher"
+await "the menu screen, brought by the window switcher" "$menu" active
+xdotool key "$switcher"
+await "the test screen, brought back by the window switcher" "$screen" active
+starts_again "after the window switcher"
+
+# A window list, there and back.
+play_turn "before a window list"
+to_menu_by_list
+back_by_list
+starts_again "after a window list"
+
+# The pointer crossing the menu screen and coming back, without a click or a key. Where the
+# focus follows the mouse, the menu screen takes the focus on the way.
+play_turn "before the pointer crosses the menu screen"
+xdotool mousemove --window "$menu" 300 150
+if [ "$wm" != openbox ]; then
+    await "the menu screen, where the focus follows the pointer" "$menu" active
+fi
+xdotool mousemove --window "$screen" 700 80
+await "the test screen, active with the pointer back" "$screen" active
+goes_on "after the pointer crossed the menu screen"
+
+# Minimizing the test screen, where the window manager minimizes, hands the focus to the menu
+# screen; restoring it from a window list brings it back.
+play_turn "before minimizing"
+xdotool windowminimize "$screen"
+if [ "$wm" = openbox ]; then
+    minimized() { xsession_is_hidden "$screen" && echo yes; }
+    await "the test screen, minimized" yes minimized
+    await "the menu screen, given the focus" "$menu" active
+fi
+back_by_list
+goes_on "after minimizing and restoring"
+
+# The Help menu, opened and closed.
+play_turn "before the Help menu"
+xdotool mousemove --window "$screen" 20 10 click 1
+help_open() { xdotool search --onlyvisible --pid "$XSESSION_GAME_PID" 2>/dev/null | grep -vx "$menu" | grep -vcx "$screen"; }
+await "the Help menu, open" 1 help_open
+xdotool key Escape
+await "the Help menu, closed" 0 help_open
+await "the test screen, active after the Help menu" "$screen" active
+goes_on "after the Help menu"
+
+# Another program's window, there and back.
+play_turn "before another program's window"
+xmessage -geometry +300+650 "another program" &
+other=$!
+other_window=$(xsession_wait_window "xmessage") || xsession_fail "no other program's window"
+xdotool windowactivate "$other_window"
+await "the other program's window" "$other_window" active
+back_by_list
+goes_on "after another program's window"
+kill "$other"
