@@ -41,6 +41,9 @@ xsession_await_deal "$screen" "slot 1 after the deal" 1
 
 minimize
 xdotool mousemove --window "$menu" 100 100 click 1
+# The window manager sees a click before the window does: once the game has it, the window
+# manager is done with it too, and brings nothing forward after the test screen comes back.
+xsession_settle "$menu"
 restore
 xsession_expect "the test after a click on the menu" "$(xsession_await_panel "$screen" instructions)" instructions
 

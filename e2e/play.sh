@@ -89,6 +89,9 @@ xsession_expect "after StartTest, back from the menu screen" "$(xsession_await_p
 xdotool windowactivate --sync "$menu"
 xsession_wait_menu_in_front "$menu" "$screen"
 xdotool mousemove --window "$menu" 100 100 click 1
+# The window manager sees a click before the window does: once the game has it, the window
+# manager is done with it too, and brings nothing forward after the test screen comes back.
+xsession_settle "$menu"
 come_back
 xsession_expect "after a click on the menu screen" "$(xsession_await_panel "$screen" instructions)" instructions
 

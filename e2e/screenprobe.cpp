@@ -122,6 +122,13 @@ std::string classify(unsigned long pixel)
     return other.str();
 }
 
+// A window that is gone or off the screen makes a request fail; the probe reads on, and says
+// what it could not see.
+int ignoreErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 class Probe
 {
 public:
@@ -134,6 +141,7 @@ public:
             std::exit(1);
         }
         m_root = DefaultRootWindow(m_display);
+        XSetErrorHandler(ignoreErrors);
         int errors = 0, major = 0, minor = 0;
         if (!XDamageQueryExtension(m_display, &m_damageEvents, &errors)
             || !XTestQueryExtension(m_display, &errors, &errors, &major, &minor)) {

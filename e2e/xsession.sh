@@ -51,8 +51,14 @@ xsession_start_server() {
 xsession_start() {
     local attempt
     local wm=("$@")
-    [ "${#wm[@]}" -gt 0 ] || wm=(openbox)
     xsession_start_server || return 1
+    if [ "${#wm[@]}" -eq 0 ]; then
+        # Openbox's own settings, less the animation of a window minimized: until it is over,
+        # openbox hands the focus on at a moment of its own, which no test can wait for.
+        sed 's|<animateIconify>yes</animateIconify>|<animateIconify>no</animateIconify>|' \
+            /etc/xdg/openbox/rc.xml >"$XSESSION_DIR/openbox.xml"
+        wm=(openbox --config-file "$XSESSION_DIR/openbox.xml")
+    fi
     for attempt in 1 2 3; do
         "${wm[@]}" >>"$XSESSION_DIR/wm.log" 2>&1 &
         XSESSION_WM_PID=$!
@@ -466,6 +472,9 @@ xsession_wait_test_in_front() {
     test_active() { [ "$(xdotool getactivewindow)" = "$screen" ]; }
     xsession_poll test_active || xsession_fail "the test screen did not become active"
     [ "$(xsession_await "$screen" 300,-10=light)" = light ] || xsession_fail "the test screen is not in front"
+    # The game has taken the activation, and whatever it does on it, before the next step.
+    xsession_settle "$screen"
+    test_active || xsession_fail "the test screen did not stay active"
 }
 
 # Waits until the menu screen is active and lies in front of the test screen: where the test
@@ -484,7 +493,15 @@ xsession_await_deal() {
 
 xsession_fail() {
     echo "FAIL: $*" >&2
-    # What the screen showed then, for whoever reads the failure.
+    # The game's windows then, and what the screen showed, for whoever reads the failure.
+    if [ -n "${DISPLAY:-}" ] && command -v xdotool >/dev/null; then
+        local window
+        echo "  active window: $(xdotool getactivewindow 2>/dev/null)" >&2
+        for window in ${menu:-} ${screen:-}; do
+            echo "  window $window: $(xwininfo -id "$window" 2>/dev/null | grep -o 'IsViewable\|IsUnMapped\|IsUnviewable')" \
+                "$(xprop -id "$window" _NET_WM_STATE 2>/dev/null)" >&2
+        done
+    fi
     if [ -n "${XSESSION_FAILURE_SHOT:-}" ] && [ -n "${DISPLAY:-}" ]; then
         import -window root "$XSESSION_FAILURE_SHOT" 2>/dev/null && echo "  the screen: $XSESSION_FAILURE_SHOT" >&2
     fi
