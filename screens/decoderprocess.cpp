@@ -2,11 +2,11 @@
 
 #include "decoder/protocol.h"
 #include "screens/decodebound.h"
+#include "screens/decoderenvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTimer>
 
 namespace {
@@ -35,17 +35,7 @@ DecoderProcess::DecoderProcess(const DecoderProgram::Program &program, QObject *
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process->setProgram(program.path);
     m_process->setArguments({QString::fromLatin1(DecoderProtocol::roleArgument)});
-    // Nothing of the player's environment is the decoder's business; the sanitizer's options
-    // are, in a build that carries it.
-    QProcessEnvironment none;
-#ifdef JUSTICE_SANITIZE
-    const QProcessEnvironment game = QProcessEnvironment::systemEnvironment();
-    for (const QString &name : {QStringLiteral("ASAN_OPTIONS"), QStringLiteral("LSAN_OPTIONS"), QStringLiteral("UBSAN_OPTIONS")}) {
-        if (game.contains(name))
-            none.insert(name, game.value(name));
-    }
-#endif
-    m_process->setProcessEnvironment(none);
+    m_process->setProcessEnvironment(DecoderEnvironment::environment());
     // Started from the event loop, once the window being built is shown, so that its first
     // paint does not share the machine with the decoder's start.
     QTimer::singleShot(0, this, &DecoderProcess::start);

@@ -1,0 +1,11 @@
+#include "screens/decoderenvironment.h"
+
+namespace DecoderEnvironment {
+
+// Nothing of the player's environment is the decoder's business.
+QProcessEnvironment environment()
+{
+    return {};
+}
+
+}
