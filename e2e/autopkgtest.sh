@@ -9,6 +9,9 @@ command -v autopkgtest >/dev/null || { echo "SKIP: no autopkgtest; install the a
 deb=$(ls "$package_folder"/justice-dept_*.deb 2>/dev/null | head -n 1)
 dsc=$(ls "$package_folder"/justice-dept_*.dsc 2>/dev/null | head -n 1)
 [ -n "$deb" ] && [ -n "$dsc" ] || { echo "SKIP: no package in $package_folder; e2e_package builds it"; exit 77; }
+# The package goes onto this machine: another run of the suite on it waits its turn.
+exec 9>/var/lock/justice-dept-autopkgtest.lock
+flock 9
 if dpkg-query -W -f='${Status}' justice-dept 2>/dev/null | grep -q ' installed$'; then
     echo "SKIP: justice-dept is installed on this machine, and the tests would replace it"
     exit 77

@@ -73,9 +73,11 @@ await "the test screen, active at first" "$screen" active
 
 # A choice and its deal, so that the test runs with a turn counted and the next choice open.
 play_turn() {
-    xsession_click "$screen" slot1
-    await "the card chosen in slot 1 $1" turned xsession_turned "$screen" 1
-    await "slot 1 dealt again $1" facedown xsession_card_face "$screen" 1
+    case "$(xsession_choose "$screen" 1)" in
+        find | miss) echo "ok: the card chosen in slot 1 $1 is turned" ;;
+        *) xsession_fail "the card chosen in slot 1 $1 did not turn" ;;
+    esac
+    xsession_await_deal "$screen" "slot 1 dealt again $1" 1
     xdotool mousemove --window "$screen" 700 80
 }
 
@@ -83,9 +85,11 @@ play_turn() {
 # instructions.
 goes_on() {
     await "the panel $1" cards xsession_panel "$screen"
-    xsession_click "$screen" slot3
-    await "a choice $1" turned xsession_turned "$screen" 3
-    await "slot 3 dealt again $1" facedown xsession_card_face "$screen" 3
+    case "$(xsession_choose "$screen" 3)" in
+        find | miss) echo "ok: a choice $1 is turned" ;;
+        *) xsession_fail "a choice $1 turned no card" ;;
+    esac
+    xsession_await_deal "$screen" "slot 3 dealt again $1" 3
     xdotool mousemove --window "$screen" 700 80
 }
 
