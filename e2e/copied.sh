@@ -21,10 +21,6 @@ shows() {
     [ "$(xsession_card_face "$screen" "$1")" = "$2" ]
 }
 
-turned() {
-    [ "$(xsession_turned "$screen" "$1")" = turned ]
-}
-
 restart_shown() {
     [ "$(xsession_looks "$screen" 194 470)" = light ]
 }
@@ -32,9 +28,10 @@ restart_shown() {
 xsession_open_test "$folder/justice-dept"
 for turn in $(seq 1 20); do
     slot=$(((turn % 3) + 1))
-    xsession_click "$screen" "slot$slot"
-    xsession_poll turned "$slot" ||
-        xsession_fail "turn $turn: slot $slot shows $(xsession_card_face "$screen" "$slot")"
+    case "$(xsession_choose "$screen" "$slot")" in
+        find | miss) ;;
+        *) xsession_fail "turn $turn: slot $slot shows $(xsession_card_face "$screen" "$slot")" ;;
+    esac
     [ "$turn" -eq 20 ] && break
     xsession_poll shows "$slot" facedown || xsession_fail "turn $turn: no deal"
 done
@@ -86,14 +83,15 @@ for round in 1 2 3; do
         xsession_wait_hidden "$screen" || xsession_fail "the test screen stayed after the 21st choice"
         xsession_click "$menu" Command1
         xsession_wait_window "Vlo Test" >/dev/null || xsession_fail "no test screen for test $round"
+        xsession_expect "the test screen for test $round" "$(xsession_await_panel "$screen" instructions)" instructions
         xsession_click "$screen" Starttestbutton
+        xsession_expect "the cards of test $round" "$(xsession_await_panel "$screen" cards)" cards
     fi
     for turn in $(seq 1 20); do
-        xsession_click "$screen" slot1
-        xsession_poll turned 1 || xsession_fail "test $round, turn $turn: slot 1 shows $(xsession_card_face "$screen" 1)"
-        case "$(xsession_card_face "$screen" 1)" in
+        case "$(xsession_choose "$screen" 1)" in
             find) finds=$((finds + 1)) ;;
             miss) misses=$((misses + 1)) ;;
+            *) xsession_fail "test $round, turn $turn: slot 1 shows $(xsession_card_face "$screen" 1)" ;;
         esac
         xsession_poll shows 1 facedown || xsession_fail "test $round, turn $turn: no deal"
         [ "$finds" -gt 0 ] && [ "$misses" -gt 0 ] && break 2
