@@ -56,6 +56,20 @@ await_dealt() {
         xsession_fail "the row was not dealt face down"
 }
 
+# A test with a choice left before the next round, whatever the presses of the last took: the
+# twentieth choice shows Restart, and a 21st hands over to the menu screen.
+ensure_choice_left() {
+    if xsession_is_hidden "$screen"; then
+        xsession_click "$menu" Command1
+        xsession_poll xsession_is_viewable "$screen" || xsession_fail "the training button showed no test screen"
+        xsession_expect "the panel, back from the menu" "$(xsession_await_panel "$screen" instructions)" instructions
+        xsession_click "$screen" Starttestbutton
+        xsession_expect "the panel after StartTest" "$(xsession_await_panel "$screen" cards)" cards
+    elif [ "$(xsession_looks "$screen" 194 470)" = light ]; then
+        start_again
+    fi
+}
+
 # Restart after the twentieth choice, and StartTest, so that choices never hand over.
 start_again() {
     await_dealt
@@ -99,7 +113,6 @@ flood-click | flood-key)
     rounds=30
     agreed=0
     round=0
-    choices=0
     xsession_open_test "$game"
     read -r x y < <(xsession_control_centre slot1)
     menubar=$(xsession_menubar "$screen")
@@ -118,7 +131,6 @@ flood-click | flood-key)
         chosen=$(turned_card "$(row_faces "$(tail -n 1 <<<"$faces")")") || exit 1
         flood=$("$SCREENPROBE" "$screen" flood "${press[@]}" "$XSESSION_WAIT" "$texts" "${points[@]}") ||
             xsession_fail "round $round: the flood of presses took no choice after the deal"
-        choices=$((choices + 2))
         read -r _ before row <<<"$flood"
         # The press taken turns the card that lies in the pressed slot once the deal is over.
         pressed=$(turned_card "$(row_faces "$row")") || exit 1
@@ -129,12 +141,12 @@ flood-click | flood-key)
         else
             echo "  a flood began after its deal; that round is played again"
         fi
-        if [ "$choices" -ge 20 ]; then
-            start_again
-            choices=0
-        else
-            await_dealt
-        fi
+        # A game slower than the presses takes some of them later, each as a choice of its
+        # own after a deal of its own: once it has handled them all, the round is over.
+        xsession_settle "$screen"
+        await_dealt
+        xsession_settle "$screen"
+        ensure_choice_left
     done
     [ "$agreed" -lt 27 ] || xsession_fail "a press flooded across a deal follows the card: $agreed agreements in $rounds"
     echo "ok: a press flooded across the deal agreed with the choice before it $agreed times in $rounds"
