@@ -48,11 +48,14 @@ fi
 
 # Photos at the bounds: 1024 x 1024, each of the colour a card's face has in these tests, and
 # padded with comments to about 4 MB.
+# Plasma strays past its two colours here and there, so the corner where a card's face is
+# looked at is painted in the first of them.
 declare -A colours=([Perp.jpg]="rgb(215,195,170)-rgb(235,210,185)" [Zumbrel3.jpg]="rgb(10,30,150)-rgb(40,60,210)"
     [CrestofJustice.jpg]="rgb(0,0,0)-rgb(30,30,30)")
 declare -A bytes=([Perp.jpg]=4194304 [Zumbrel3.jpg]=4128768 [CrestofJustice.jpg]=4063232)
 for picture in "${!bytes[@]}"; do
-    convert -size 1024x1024 "plasma:${colours[$picture]}" -quality 95 "$folder/$picture.photo.jpg" ||
+    convert -size 1024x1024 "plasma:${colours[$picture]}" -fill "${colours[$picture]%%-*}" \
+        -draw "rectangle 0,0 47,47" -quality 95 "$folder/$picture.photo.jpg" ||
         xsession_fail "convert could not make a photo"
     # Comment segments after the start of the picture, each at most 65533 bytes with its length.
     python3 - "$folder/$picture.photo.jpg" "$folder/$picture" "${bytes[$picture]}" <<'EOF' || xsession_fail "no padded photo"
