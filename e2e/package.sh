@@ -11,6 +11,7 @@ source_folder=$2
 package_folder=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
+source "$here/sourcecopy.sh"
 for tool in dpkg-buildpackage dh lintian hardening-check; do
     command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
 done
@@ -18,21 +19,11 @@ rm -rf "$package_folder"
 scratch=$(mktemp -d)
 trap 'xsession_stop; rm -rf "$scratch"' EXIT
 
-# A copy of the source as a checkout holds it, without build folders.
-copy_source() {
-    mkdir -p "$1"
-    if git -C "$source_folder" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        git -C "$source_folder" ls-files -co --exclude-standard -z |
-            (cd "$source_folder" && tar --null -T - -cf -) | tar -xf - -C "$1"
-    else
-        tar -C "$source_folder" --exclude='./build*' --exclude='./debian/build' -cf - . | tar -xf - -C "$1"
-    fi
-}
 
 build_package() {
     local folder=$1
     shift
-    copy_source "$folder/source"
+    sourcecopy "$source_folder" "$folder/source"
     (cd "$folder/source" && env "$@" dpkg-buildpackage -us -uc) >"$folder/build.log" 2>&1 ||
         { tail -40 "$folder/build.log" >&2; xsession_fail "dpkg-buildpackage failed in $folder"; }
 }

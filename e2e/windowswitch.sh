@@ -71,26 +71,27 @@ fi
 xdotool mousemove --window "$screen" 700 80
 await "the test screen, active at first" "$screen" active
 
-# A choice and its deal, so that the test runs with a turn counted and the next choice open.
-play_turn() {
-    case "$(xsession_choose "$screen" 1)" in
-        find | miss) echo "ok: the card chosen in slot 1 $1 is turned" ;;
-        *) xsession_fail "the card chosen in slot 1 $1 did not turn" ;;
+# A choice in a slot and its deal, so that the test runs with a turn counted and the next
+# choice open.
+choose_and_deal() {
+    local slot=$1 what=$2
+    case "$(xsession_choose "$screen" "$slot")" in
+        find | miss) echo "ok: the card chosen in slot $slot $what is turned" ;;
+        *) xsession_fail "the card chosen in slot $slot $what did not turn" ;;
     esac
-    xsession_await_deal "$screen" "slot 1 dealt again $1" 1
+    xsession_await_deal "$screen" "slot $slot dealt again $what" "$slot"
     xdotool mousemove --window "$screen" 700 80
+}
+
+play_turn() {
+    choose_and_deal 1 "$1"
 }
 
 # The test went on: a choice is taken at once, which a reset would have covered with the
 # instructions.
 goes_on() {
     await "the panel $1" cards xsession_panel "$screen"
-    case "$(xsession_choose "$screen" 3)" in
-        find | miss) echo "ok: a choice $1 is turned" ;;
-        *) xsession_fail "a choice $1 turned no card" ;;
-    esac
-    xsession_await_deal "$screen" "slot 3 dealt again $1" 3
-    xdotool mousemove --window "$screen" 700 80
+    choose_and_deal 3 "$1"
 }
 
 # The test started again: the instructions cover the cards; StartTest uncovers them for the

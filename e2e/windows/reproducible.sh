@@ -9,6 +9,7 @@ qt_cmake=$2
 version=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../xsession.sh"
+source "$here/../sourcecopy.sh"
 for tool in makensis x86_64-w64-mingw32-g++-posix; do
     command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
 done
@@ -16,16 +17,6 @@ scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 jobs=$(( ($(nproc) + 1) / 2 ))
 
-# A copy of the source as a checkout holds it, without build folders.
-copy_source() {
-    mkdir -p "$1"
-    if git -C "$source_folder" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-        git -C "$source_folder" ls-files -co --exclude-standard -z |
-            (cd "$source_folder" && tar --null -T - -cf -) | tar -xf - -C "$1"
-    else
-        tar -C "$source_folder" --exclude='./build*' -cf - . | tar -xf - -C "$1"
-    fi
-}
 
 build() {
     local folder=$1
@@ -36,7 +27,7 @@ build() {
 }
 
 # One copy, for both builds: the checkout may change while they run.
-copy_source "$scratch/one/source"
+sourcecopy "$source_folder" "$scratch/one/source"
 mkdir -p "$scratch/two/somewhere/else"
 cp -a "$scratch/one/source" "$scratch/two/somewhere/else/source"
 build "$scratch/one"
