@@ -108,11 +108,13 @@ flood-click | flood-key)
     # 5 times in 9 by chance; a press that chose the card the slot held before the deal would
     # agree every time. Of 30 rounds, 27 agreements or more would come by chance about once in
     # 20,000 runs.
-    # The flood must reach across the deal: a round whose presses began only after the deal
-    # was seen says nothing, and is played again.
+    # The flood must reach across the deal: its presses begin in the probe that made the choice,
+    # as soon as the chosen card is seen, and a round whose presses began only after the deal
+    # was seen says nothing, and is played again, as many times as there are rounds at most.
     rounds=30
     agreed=0
     round=0
+    replayed=0
     xsession_open_test "$game"
     read -r x y < <(xsession_control_centre slot1)
     menubar=$(xsession_menubar "$screen")
@@ -125,13 +127,12 @@ flood-click | flood-key)
         press=(key 1)
     fi
     while [ "$round" -lt "$rounds" ]; do
-        faces=$("$SCREENPROBE" "$screen" click "$x" $((y + menubar)) \
-            await "$XSESSION_WAIT" "${points[0]}=beige/blue" look "${points[@]}") ||
-            xsession_fail "round $round: slot 1 did not turn"
-        chosen=$(turned_card "$(row_faces "$(tail -n 1 <<<"$faces")")") || exit 1
-        flood=$("$SCREENPROBE" "$screen" flood "${press[@]}" "$XSESSION_WAIT" "$texts" "${points[@]}") ||
-            xsession_fail "round $round: the flood of presses took no choice after the deal"
-        read -r _ before row <<<"$flood"
+        seen=$("$SCREENPROBE" "$screen" click "$x" $((y + menubar)) \
+            await "$XSESSION_WAIT" "${points[0]}=beige/blue" look "${points[@]}" \
+            flood "${press[@]}" "$XSESSION_WAIT" "$texts" "${points[@]}") ||
+            xsession_fail "round $round: slot 1 did not turn, or the flood of presses took no choice after the deal"
+        chosen=$(turned_card "$(row_faces "$(sed -n 2p <<<"$seen")")") || exit 1
+        read -r _ before row < <(sed -n 3p <<<"$seen")
         # The press taken turns the card that lies in the pressed slot once the deal is over.
         pressed=$(turned_card "$(row_faces "$row")") || exit 1
         if [ "$before" -gt 0 ]; then
@@ -139,6 +140,9 @@ flood-click | flood-key)
             [ "${pressed%% *}" = 1 ] || xsession_fail "round $round: the press turned the card in slot ${pressed%% *}"
             [ "$pressed" = "$chosen" ] && agreed=$((agreed + 1))
         else
+            replayed=$((replayed + 1))
+            [ "$replayed" -le "$rounds" ] ||
+                xsession_fail "no flood began before its deal in $replayed tries: the machine is too slow for this check"
             echo "  a flood began after its deal; that round is played again"
         fi
         # A game slower than the presses takes some of them later, each as a choice of its
@@ -168,11 +172,15 @@ damage)
     # played again, and so the files opened are counted by the deals.
     dealt=0
     deals_done=0
+    missed=0
     while [ "$dealt" -lt "$turns" ]; do
         watched=$("$SCREENPROBE" "$screen" deal "$x" $((y + menubar)) "$face" "176,$((176 + menubar)),427,146") ||
             xsession_fail "the damage could not be watched"
         deals_done=$((deals_done + 1))
         if [ "$watched" = missed ]; then
+            missed=$((missed + 1))
+            [ "$missed" -le "$turns" ] ||
+                xsession_fail "$missed deals came before their choice was seen painted: the machine is too slow for this check"
             echo "  a deal came before the choice was seen painted; that turn is played again"
         else
             echo "$watched" >>"$XSESSION_DIR/deals"
