@@ -20,11 +20,13 @@ scratch=$(mktemp -d)
 trap 'xsession_stop; rm -rf "$scratch"' EXIT
 
 
+# The builds run at a lower priority than the sessions beside them, which wait on what the game
+# shows within its own delays.
 build_package() {
     local folder=$1
     shift
     sourcecopy "$source_folder" "$folder/source"
-    (cd "$folder/source" && env "$@" dpkg-buildpackage -us -uc) >"$folder/build.log" 2>&1 ||
+    (cd "$folder/source" && env "$@" nice -n 10 dpkg-buildpackage -us -uc) >"$folder/build.log" 2>&1 ||
         { tail -40 "$folder/build.log" >&2; xsession_fail "dpkg-buildpackage failed in $folder"; }
 }
 

@@ -15,8 +15,9 @@ echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char *, unsigned long
 clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null ||
     { echo "SKIP: clang++ has no libFuzzer; install libclang-rt-14-dev"; exit 77; }
 
+# Built at a lower priority than the sessions that run beside it.
 cmake -S "$source_folder/fuzz" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build"
+nice -n 10 cmake --build "$build"
 rm -rf "$build/seeds" "$build/corpus"
 bash "$source_folder/fuzz/make-corpus.sh" "$build/seeds"
 mkdir -p "$build/corpus"
