@@ -193,19 +193,20 @@ public:
         return seen;
     }
 
-    // Handles what has come in, then waits for something more until the deadline.
+    // Handles what has come in; where nothing has, waits for something until the deadline
+    // first. What came in already may be what the caller waits for, as a game that answers
+    // before the probe asks the server again does, so it is never waited past.
     void pump(Clock::time_point until)
     {
-        handlePending();
         const auto left = until - Clock::now();
-        if (left <= Clock::duration::zero())
-            return;
-        const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
-        timeval timeout{static_cast<time_t>(micros / 1000000), static_cast<suseconds_t>(micros % 1000000)};
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(ConnectionNumber(m_display), &readable);
-        select(ConnectionNumber(m_display) + 1, &readable, nullptr, nullptr, &timeout);
+        if (!XPending(m_display) && left > Clock::duration::zero()) {
+            const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+            timeval timeout{static_cast<time_t>(micros / 1000000), static_cast<suseconds_t>(micros % 1000000)};
+            fd_set readable;
+            FD_ZERO(&readable);
+            FD_SET(ConnectionNumber(m_display), &readable);
+            select(ConnectionNumber(m_display) + 1, &readable, nullptr, nullptr, &timeout);
+        }
         handlePending();
     }
 
