@@ -28,38 +28,41 @@ trap 'xsession_stop; winesession_stop' EXIT
 winesession_start || xsession_fail "no Wine prefix"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
-# Reads the window of this title once, and prints what the client read; a read that does not
-# end within the session's wait, or fails, is the game's stall.
+# Reads the window of this title once: sets $listed to what the client listed and
+# $listed_status to its status, 124 for a read that did not end within the session's wait.
+read_once() {
+    listed=$(timeout "$XSESSION_WAIT" wine "$walker" "$1" 2>&1 </dev/null)
+    listed_status=$?
+    listed=${listed//$'\r'/}
+}
+
+# Reads the window of this title once, and fails where the read did not end or failed: the
+# game's stall.
 walk() {
-    local title=$1 read status
-    read=$(timeout "$XSESSION_WAIT" wine "$walker" "$title" 2>&1 </dev/null)
-    status=$?
-    read=${read//$'\r'/}
-    [ "$status" -eq 0 ] || xsession_fail "the read of \"$title\" ended with status $status: $read"
-    echo "$read"
+    read_once "$1"
+    [ "$listed_status" -eq 0 ] || xsession_fail "the read of \"$1\" ended with status $listed_status: $listed"
 }
 
 # What a read may list of a window: the window itself, as Wine shows a window whose program
 # gives it no element of its own ("no element" where Wine shows none), and nothing inside it.
 expect_window_alone() {
-    local title=$1 read=$2
-    case "$read" in
+    local title=$1 seen=$2
+    case "$seen" in
         "no element ("*")" | "Window \"$title\" at "*) ;;
-        *) xsession_fail "the read of \"$title\" listed: $read" ;;
+        *) xsession_fail "the read of \"$title\" listed: $seen" ;;
     esac
-    [ "$(wc -l <<<"$read")" -eq 1 ] || xsession_fail "the read of \"$title\" listed more than the window: $read"
-    echo "ok: UI Automation reads \"$title\" as: $read"
+    [ "$(wc -l <<<"$seen")" -eq 1 ] || xsession_fail "the read of \"$title\" listed more than the window: $seen"
+    echo "ok: UI Automation reads \"$title\" as: $seen"
 }
 
 # Reads the window of this title again and again, each read after the last has ended, until
 # the file "stop" appears in the session's folder; each read's status and lines go to the
 # file "reads", and "reads.done" counts the reads that ended.
 reading() {
-    local title=$1 count=0 read status
+    local title=$1 count=0
     while [ ! -e "$XSESSION_DIR/stop" ] && [ "$count" -lt 1000 ]; do
-        read=$(timeout "$XSESSION_WAIT" wine "$walker" "$title" 2>&1 </dev/null)
-        status=$?
-        printf '%s\n%s\n' "status $status" "${read//$'\r'/}" >>"$XSESSION_DIR/reads"
+        read_once "$title"
+        printf '%s\n%s\n' "status $listed_status" "$listed" >>"$XSESSION_DIR/reads"
         count=$((count + 1))
         echo "$count" >"$XSESSION_DIR/reads.done"
     done
@@ -98,8 +101,8 @@ stop_reading() {
 xsession_launch bash "$here/wine.sh" "$game"
 menu=$(winesession_wait_window "Justice Dept.") || xsession_fail "no menu screen"
 winesession_expect "the menu screen, drawn" light xsession_looks "$menu" 360 300
-read=$(walk "Justice Dept.") || exit 1
-expect_window_alone "Justice Dept." "$read"
+walk "Justice Dept."
+expect_window_alone "Justice Dept." "$listed"
 xsession_settle "$menu"
 
 # Every control of the game, while the client reads the screen it is on.
@@ -112,8 +115,8 @@ winesession_expect "the test screen on opening" instructions xsession_panel "$sc
 echo "ok: the training button is taken while the client reads the menu screen"
 stop_reading "Justice Dept."
 
-read=$(walk "Vlo Test") || exit 1
-expect_window_alone "Vlo Test" "$read"
+walk "Vlo Test"
+expect_window_alone "Vlo Test" "$listed"
 reading "Vlo Test" &
 reader=$!
 await_read
