@@ -26,6 +26,8 @@ scratch=$(mktemp -d)
 trap 'xsession_stop; winesession_stop; rm -rf "$scratch"' EXIT
 winesession_start || xsession_fail "no Wine prefix"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine makes a desktop entry and icons of every Start menu entry: here, not in the home folder.
+export XDG_DATA_HOME="$scratch/data"
 
 # Runs a Windows program to its end, and every program it started with it.
 run() {
