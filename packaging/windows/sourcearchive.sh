@@ -32,7 +32,8 @@ if [ "$(git -C "$source_folder" rev-parse --show-toplevel 2>/dev/null)" = "$sour
     if [ "$tree" = "$(git -C "$source_folder" rev-parse "HEAD^{tree}")" ]; then
         commit=$head
     else
-        changed=$(git -C "$source_folder" diff-index --cached --name-status HEAD | head -n 20)
+        changed=$(git -C "$source_folder" diff-index --cached --name-status HEAD |
+            awk 'NR <= 20 { print } END { if (NR > 20) print "and " NR - 20 " more" }')
         date=$(git -C "$source_folder" show -s --format=%cI HEAD)
         commit=$(GIT_AUTHOR_DATE=$date GIT_COMMITTER_DATE=$date git -C "$source_folder" commit-tree "$tree" -p "$head" \
             -m "Changes not committed, on top of $head")
