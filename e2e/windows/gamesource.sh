@@ -4,7 +4,8 @@
 # from two clones made at two times; with a file changed and one added and not committed, the
 # tree as it is, as a commit on top of the clone's, with a warning that names both, and nothing
 # written into the clone's repository; outside a clone, the tree alone, the same from two
-# copies at two times. Files that .gitignore leaves out are in none of them.
+# copies at two times. Files that .gitignore leaves out, such as the build folder that the
+# archive is made from, are in none of them.
 # Usage: gamesource.sh SOURCEARCHIVE_SCRIPT
 set -uo pipefail
 script=$1
@@ -17,8 +18,12 @@ trap 'rm -rf "$scratch"' EXIT
 export GIT_AUTHOR_NAME=Tester GIT_AUTHOR_EMAIL=tester@example.org GIT_COMMITTER_NAME=Tester \
     GIT_COMMITTER_EMAIL=tester@example.org GIT_AUTHOR_DATE="2026-12-01T12:00:00Z" GIT_COMMITTER_DATE="2026-12-01T12:00:00Z"
 
+# Archives a folder as the build does, from its build folder inside it where it has one.
 archive() {
-    bash "$script" "$1" "$2" game-1.0 1797552000 2>"$2.warnings" || xsession_fail "no archive of $1: $(cat "$2.warnings")"
+    local build=$1
+    [ -d "$1/build-here" ] && build=$1/build-here
+    (cd "$build" && bash "$script" "$1" "$2" game-1.0 1797552000) 2>"$2.warnings" ||
+        xsession_fail "no archive of $1: $(cat "$2.warnings")"
 }
 listed() {
     tar -tzf "$1" | sort | tr '\n' ' '
@@ -71,6 +76,7 @@ for copy in three four; do
     mkdir "$scratch/$copy" && git -C "$scratch/origin" archive HEAD | tar -x -C "$scratch/$copy" ||
         xsession_fail "cannot copy the fixture"
 done
+mkdir "$scratch/three/build-here" && echo built >"$scratch/three/build-here/output"
 sourcecopy_age "$scratch/three" 2
 sourcecopy_age "$scratch/four" 1
 archive "$scratch/three" "$scratch/three.tar.gz"

@@ -44,7 +44,7 @@ if [ "$(git -C "$source_folder" rev-parse --show-toplevel 2>/dev/null)" = "$sour
 else
     export GIT_DIR="$work/git" GIT_WORK_TREE="$source_folder"
     git init -q
-    git add -A .
+    git -C "$source_folder" add -A .
     commit=$(GIT_AUTHOR_DATE="@$time +0000" GIT_COMMITTER_DATE="@$time +0000" git commit-tree "$(git write-tree)" \
         -m "The source tree, outside a clone")
 fi
