@@ -8,9 +8,11 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #ifdef Q_OS_LINUX
@@ -124,7 +126,7 @@ PictureDecode::Decoded misbehave(QByteArrayView bytes)
     if (bytes == "writes to its standard error without end")
         floodMessages(-1);
     if (bytes == "reads a file it inherited" && readsAnInheritedFile()) {
-        // The file's words, as a decoder that gets hold of it would send them on.
+        // A picture where there is none, so that the game cannot miss that the file was read.
         QImage picture(1, 1, QImage::Format_RGB32);
         picture.fill(Qt::red);
         return {picture, {}};
