@@ -224,50 +224,51 @@ void TestDecoderBounds::stopsADecodeThatMisbehaves()
 
     const InheritableFile held(m_folder.filePath(QStringLiteral("held")));
     const QString path = write(QStringLiteral("bad.jpg"), bytes);
-    const QString written = m_folder.filePath(QStringLiteral("standard-error"));
-    QStringList messages;
-    {
-        const StandardError standardError(written);
-        PictureLoader loader(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fake-decoder")), nullptr);
-        QElapsedTimer clock;
-        clock.start();
-        const PictureLoader::Loaded loaded = loader.load(path);
-        QVERIFY2(clock.elapsed() >= atLeastMilliseconds, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
-        QVERIFY(loaded.picture.isNull());
-        QCOMPARE(loaded.error, QStringLiteral("Cannot load the picture \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason));
-        messages = standardError.messages();
-    }
-    // The loading side holds the file and the picture, never what the decoder sent.
-#ifndef JUSTICE_SANITIZE
-    const long game = residentKiB();
-    QVERIFY2(game < loadingSideKiB, qPrintable(QStringLiteral("%1 KiB").arg(game)));
-#endif
-    // A few lines of the game's own, each short and printable.
-    QVERIFY2(messages.size() <= DecoderMessages::linesPerLoad + 1, qPrintable(messages.join(u'\n')));
-    for (const QString &message : std::as_const(messages)) {
-        QVERIFY2(message.size() <= DecoderMessages::lineCharacters + 40, qPrintable(message));
-        QVERIFY2(std::all_of(message.cbegin(), message.cend(), [](QChar character) { return character.isPrint(); }),
-                 qPrintable(message));
-    }
-    if (bytes.contains("standard error")) {
-        QVERIFY2(messages.size() == DecoderMessages::linesPerLoad + 1, qPrintable(messages.join(u'\n')));
-        QVERIFY2(messages.first().contains(QLatin1String("\\x1b[2J\\x1b]0;owned\\x07 \\u202e reversed")),
-                 qPrintable(messages.first()));
-        QVERIFY2(messages.last().contains(QLatin1String("dropped")), qPrintable(messages.last()));
-    }
-    QVERIFY2(QFileInfo(written).size() == 0, qPrintable(QStringLiteral("%1 bytes").arg(QFileInfo(written).size())));
-
-    PictureLoader loader(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fake-decoder")), nullptr);
-
     QImage card(107, 146, QImage::Format_RGB32);
     card.fill(Qt::red);
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     QVERIFY(card.save(&buffer, "JPEG"));
-    const PictureLoader::Loaded next = loader.load(write(QStringLiteral("card.jpg"), jpeg));
-    QCOMPARE(next.error, QString());
-    QCOMPARE(next.picture.size(), card.size());
+    const QString cardPath = write(QStringLiteral("card.jpg"), jpeg);
+    const QString written = m_folder.filePath(QStringLiteral("standard-error"));
+    QStringList messages;
+    {
+        const StandardError standardError(written);
+        {
+            PictureLoader loader(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("fake-decoder")), nullptr);
+            QElapsedTimer clock;
+            clock.start();
+            const PictureLoader::Loaded loaded = loader.load(path);
+            QVERIFY2(clock.elapsed() >= atLeastMilliseconds, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+            QVERIFY(loaded.picture.isNull());
+            QCOMPARE(loaded.error, QStringLiteral("Cannot load the picture \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason));
+            // The loading side holds the file and the picture, never what the decoder sent.
+#ifndef JUSTICE_SANITIZE
+            const long game = residentKiB();
+            QVERIFY2(game < loadingSideKiB, qPrintable(QStringLiteral("%1 KiB").arg(game)));
+#endif
+            const PictureLoader::Loaded next = loader.load(cardPath);
+            QCOMPARE(next.error, QString());
+            QCOMPARE(next.picture.size(), card.size());
+        }
+        messages = standardError.messages();
+    }
+    // A few lines of the game's own for each part of the decoder's life: the load, the card's,
+    // and its end, each short and printable, and nothing written past them.
+    QVERIFY2(messages.size() <= 3 * (DecoderMessages::linesPerLoad + 1), qPrintable(messages.join(u'\n')));
+    for (const QString &message : std::as_const(messages)) {
+        QVERIFY2(message.size() <= DecoderMessages::lineCharacters + 40, qPrintable(message));
+        QVERIFY2(std::all_of(message.cbegin(), message.cend(), [](QChar character) { return character.isPrint(); }),
+                 qPrintable(message));
+    }
+    if (bytes.contains("standard error")) {
+        QVERIFY2(messages.contains(QStringLiteral("picture decoder: \\x1b[2J\\x1b]0;owned\\x07 \\u202e reversed \ufffd\ufffd not UTF-8")),
+                 qPrintable(messages.join(u'\n')));
+        QVERIFY2(messages.contains(QStringLiteral("picture decoder: further messages about this picture are dropped")),
+                 qPrintable(messages.join(u'\n')));
+    }
+    QVERIFY2(QFileInfo(written).size() == 0, qPrintable(QStringLiteral("%1 bytes").arg(QFileInfo(written).size())));
 }
 
 // A path is the player's, and a folder's name may hold markup: the dialog shows it as it is,
@@ -275,9 +276,9 @@ void TestDecoderBounds::stopsADecodeThatMisbehaves()
 void TestDecoderBounds::showsOutsideTextAsItIs()
 {
     PictureLoader loader(nullptr);
-    const QString folder = m_folder.filePath(QStringLiteral(R"(<img src="holiday.png"> & <b>mine</b>)"));
-    const PictureLoader::Loaded loaded = loader.load(QDir(folder).filePath(QStringLiteral("Perp.jpg")));
-    QVERIFY2(loaded.error.contains(QLatin1String(R"(<img src="holiday.png"> & <b>mine</b>)")), qPrintable(loaded.error));
+    const QString markup = QStringLiteral(R"(<img src="holiday.png"> & <b>mine)");
+    const PictureLoader::Loaded loaded = loader.load(QDir(m_folder.filePath(markup)).filePath(QStringLiteral("Perp.jpg")));
+    QVERIFY2(loaded.error.contains(markup), qPrintable(loaded.error));
 
     QString shown;
     Qt::TextFormat format = Qt::AutoText;
