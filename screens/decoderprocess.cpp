@@ -33,8 +33,9 @@ DecoderProcess::DecoderProcess(const DecoderProgram::Program &program, QObject *
     , m_program(program)
     , m_process(new QProcess(this))
 {
-    // What the decoder reports, such as a reader's warning, is read as it comes, so that the
-    // pipe never fills and nothing of it waits in the game's memory.
+    // What the decoder reports, such as a reader's warning, is read as it comes, whenever the
+    // game waits for the decoder or its event loop runs, and dropped past a few lines: the pipe
+    // never fills, and the game keeps no more of it than a line.
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     connect(m_process, &QProcess::readyReadStandardError, this,
             [this] { m_messages.take(m_process->readAllStandardError()); });
