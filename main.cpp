@@ -3,6 +3,7 @@
 #include "screens/failurereport.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
+#include "screens/uiautomationguard.h"
 
 #include <QApplication>
 
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     Fonts::installSubstitutes();
     Accessibility::install();
+    const UiAutomationGuard automationGuard;
 
     FailureReport failureReport;
     MenuScreen menu;

@@ -3,7 +3,8 @@
 // status where the attempt was done or refused, or by dying of the filter.
 //
 // Usage: confinement-probe ATTEMPT CONFINEMENT [PATH]
-//   ATTEMPT: read PATH, create PATH, socket, run, ptrace, unlimit
+//   ATTEMPT: read PATH, create PATH, map PATH (opened before the confinement), socket, run,
+//            ptrace, unlimit
 //   CONFINEMENT: none, files (no right over files), all (as the decoder)
 
 #include "decoder/confinement.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/mman.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -39,8 +41,13 @@ void noBudget()
 {
 }
 
+// A descriptor of a file the process was given, as one left open by whatever started it.
+int held = -1;
+
 int attempt(const char *what, const char *path)
 {
+    if (std::strcmp(what, "map") == 0)
+        return outcome(held >= 0 && ::mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE, held, 0) != MAP_FAILED);
     if (std::strcmp(what, "read") == 0 && path)
         return outcome(::open(path, O_RDONLY | O_CLOEXEC) >= 0);
     if (std::strcmp(what, "create") == 0 && path)
@@ -74,6 +81,8 @@ int main(int argc, char *argv[])
     if (argc < 3)
         return usage;
     const char *confinement = argv[2];
+    if (std::strcmp(argv[1], "map") == 0 && argc > 3)
+        held = ::open(argv[3], O_RDONLY | O_CLOEXEC);
     if (std::strcmp(confinement, "none") != 0) {
         Confinement::enter();
         MemoryBudget::install(noBudget);

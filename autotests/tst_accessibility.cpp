@@ -25,7 +25,9 @@
 namespace {
 
 // The accessible events sent while an assistive tool listens, the objects they name, and the
-// words of each notification that showed itself, which a screen reader speaks.
+// words of each notification a screen reader speaks: one that shows itself, as Orca hears it on
+// Linux, or one whose value changes to the words, which Qt raises as a UI Automation
+// notification on Windows. A notification tells its words as its name too.
 QStringList heardEvents;
 QList<QAccessible::Id> heardObjects;
 QStringList heardNotices;
@@ -35,8 +37,17 @@ void hear(QAccessibleEvent *event)
     heardEvents << QStringLiteral("%1 %2").arg(int(event->type())).arg(event->uniqueId());
     heardObjects << event->uniqueId();
     QAccessibleInterface *face = event->accessibleInterface();
-    if (event->type() == QAccessible::ObjectShow && face && face->role() == QAccessible::Notification)
-        heardNotices << face->text(QAccessible::Name);
+    if (!face || face->role() != QAccessible::Notification)
+        return;
+#ifdef Q_OS_WIN
+    QCOMPARE(event->type(), QAccessible::ValueChanged);
+    const QString words = static_cast<QAccessibleValueChangeEvent *>(event)->value().toString();
+    QCOMPARE(words, face->text(QAccessible::Name));
+#else
+    QCOMPARE(event->type(), QAccessible::ObjectShow);
+    const QString words = face->text(QAccessible::Name);
+#endif
+    heardNotices << words;
 }
 
 // As when a screen reader runs: the platform sends accessible events, and these are heard.

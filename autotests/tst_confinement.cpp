@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <fcntl.h>
 #include <linux/landlock.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -35,6 +36,7 @@ private slots:
     void decodesEveryKindOfPictureUnderTheFilter_data();
     void decodesEveryKindOfPictureUnderTheFilter();
     void decodesInAFilteredProcessWithNothingOfThePlayers();
+    void startsTheDecoderWithItsStandardStreamsOnly();
     void convertsLargePicturesWhateverAThreadWouldTake_data();
     void convertsLargePicturesWhateverAThreadWouldTake();
 
@@ -126,7 +128,7 @@ void TestConfinement::refusesWhatATakenOverDecoderWouldTry_data()
     const QList<std::pair<const char *, const char *>> attempts{
         {"read a file of the player's", "read"},     {"create a file", "create"}, {"open a socket", "socket"},
         {"start a program", "run"},                  {"ptrace its parent", "ptrace"},
-        {"raise its address-space limit", "unlimit"},
+        {"raise its address-space limit", "unlimit"}, {"map a file of the player's it holds", "map"},
     };
     for (const auto &[name, attempt] : attempts) {
         QTest::addRow("%s, unconfined", name) << attempt << "none" << Outcome::Done;
@@ -137,6 +139,8 @@ void TestConfinement::refusesWhatATakenOverDecoderWouldTry_data()
     QTest::newRow("create a file, with no right over files") << "create" << "files" << Outcome::Refused;
     QTest::newRow("start a program, with no right over files") << "run" << "files" << Outcome::Refused;
     QTest::newRow("raise its address-space limit, with hard limits") << "unlimit" << "files" << Outcome::Refused;
+    // A file it holds is no longer a matter of rights over files: only the filter keeps it.
+    QTest::newRow("map a file of the player's it holds, with no right over files") << "map" << "files" << Outcome::Done;
 }
 
 void TestConfinement::refusesWhatATakenOverDecoderWouldTry()
@@ -148,13 +152,13 @@ void TestConfinement::refusesWhatATakenOverDecoderWouldTry()
     if (confinement != QLatin1String("none"))
         QSKIP("the sanitizer build keeps the file system and every call for its leak check");
 #endif
-    if (confinement == QLatin1String("files") && attempt != QLatin1String("unlimit") && !hasLandlock())
+    if (confinement == QLatin1String("files") && outcome == Outcome::Refused && attempt != QLatin1String("unlimit") && !hasLandlock())
         QSKIP("this kernel has no Landlock");
 
     const QString secret = write(QStringLiteral("secret"), "the player's");
     QVERIFY(QFile::setPermissions(secret, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     const QString created = m_folder.filePath(QStringLiteral("created-%1-%2").arg(attempt, confinement));
-    const QString path = attempt == QLatin1String("read") ? secret : created;
+    const QString path = attempt == QLatin1String("read") || attempt == QLatin1String("map") ? secret : created;
 
     QProcess probe;
     probe.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -254,6 +258,32 @@ void TestConfinement::decodesInAFilteredProcessWithNothingOfThePlayers()
             QVERIFY2(words.value(4) == "0" && words.value(5) == "0", line.constData());
     }
 #endif
+}
+
+// A descriptor the game holds without the flag that closes it on a new program, as one a
+// library of the game's or the shell that started it left open, is none of the decoder's: it
+// holds its three standard streams, and beyond them only what it made itself, the eventfds of
+// its threads.
+void TestConfinement::startsTheDecoderWithItsStandardStreamsOnly()
+{
+    const QString secret = write(QStringLiteral("held"), "the player's");
+    const int held = ::open(QFile::encodeName(secret).constData(), O_RDONLY);
+    QVERIFY(held > STDERR_FILENO);
+    const auto closeHeld = qScopeGuard([held] { ::close(held); });
+
+    PictureLoader loader;
+    QCOMPARE(loader.load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Perp.jpg"))).error, QString());
+    const QList<qint64> running = decoders();
+    QCOMPARE(running.size(), 1);
+    const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(running.first()));
+    const QStringList listed = descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    QVERIFY(listed.contains(QStringLiteral("0")) && listed.contains(QStringLiteral("1")) && listed.contains(QStringLiteral("2")));
+    for (const QString &descriptor : listed) {
+        if (descriptor.toInt() <= STDERR_FILENO)
+            continue;
+        const QString target = QFile::symLinkTarget(descriptors.filePath(descriptor));
+        QVERIFY2(target.contains(QLatin1String("anon_inode:[eventfd]")), qPrintable(descriptor + QStringLiteral(" -> ") + target));
+    }
 }
 
 void TestConfinement::convertsLargePicturesWhateverAThreadWouldTake_data()

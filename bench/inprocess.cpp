@@ -200,7 +200,7 @@ int main(int argc, char *argv[])
     single("its checks before decoding", [&] {
         return millisecondsFor([&] {
             const PictureBytes::Kind kind = PictureBytes::identify(faceDownBytes);
-            if (!PictureBytes::checkStructure(kind.format, faceDownBytes).isEmpty())
+            if (PictureBytes::checkStructure(kind.format, faceDownBytes).refuses())
                 std::abort();
         });
     });

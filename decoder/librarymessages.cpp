@@ -19,9 +19,8 @@ void bounded(QtMsgType, const QMessageLogContext &, const QString &message)
     const int line = linesOfLoad.fetch_add(1, std::memory_order_relaxed);
     if (line > linesPerLoad)
         return;
-    const QByteArray text = line < linesPerLoad
-        ? "justice-dept: " + message.toUtf8() + '\n'
-        : QByteArrayLiteral("justice-dept: further messages about this picture are dropped\n");
+    const QByteArray text = line < linesPerLoad ? message.toUtf8() + '\n'
+                                                : QByteArrayLiteral("further messages about this picture are dropped\n");
     StandardStreams::writeMessage(text.constData(), text.size());
 }
 

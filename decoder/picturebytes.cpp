@@ -1,17 +1,18 @@
 #include "decoder/picturebytes.h"
 
-#include <QCoreApplication>
-
 #include <array>
 
 namespace PictureBytes {
 
 namespace {
 
-struct Texts
+using DecoderProtocol::OtherFormat;
+using Reason = Refusal::Reason;
+
+Refusal refusal(Reason reason, quint32 first = 0, quint32 second = 0)
 {
-    Q_DECLARE_TR_FUNCTIONS(PictureFile)
-};
+    return {reason, {first, second}};
+}
 
 // Offsets and lengths are 64-bit and checked against the size before every read.
 quint8 byteAt(QByteArrayView bytes, qint64 at)
@@ -50,29 +51,29 @@ struct Signature
 {
     qint64 at;
     QByteArrayView bytes;
-    const char *description;
+    OtherFormat format;
 };
 
 // Formats the game does not read, for a message that says what the file is.
 const std::array<Signature, 18> otherFormats{{
-    {0, pngSignature, QT_TRANSLATE_NOOP("PictureFile", "a PNG picture")},
-    {0, "BM", QT_TRANSLATE_NOOP("PictureFile", "a BMP picture")},
-    {0, "/* XPM */", QT_TRANSLATE_NOOP("PictureFile", "an XPM picture")},
-    {0, "#define", QT_TRANSLATE_NOOP("PictureFile", "an XBM picture")},
-    {8, "WEBP", QT_TRANSLATE_NOOP("PictureFile", "a WebP picture")},
-    {8, "AVI ", QT_TRANSLATE_NOOP("PictureFile", "an AVI video")},
-    {0, {"II*\0", 4}, QT_TRANSLATE_NOOP("PictureFile", "a TIFF picture")},
-    {0, {"MM\0*", 4}, QT_TRANSLATE_NOOP("PictureFile", "a TIFF picture")},
-    {0, {"\0\0\2\0", 4}, QT_TRANSLATE_NOOP("PictureFile", "a cursor")},
-    {0, "icns", QT_TRANSLATE_NOOP("PictureFile", "a Mac icon")},
-    {4, "ftypavif", QT_TRANSLATE_NOOP("PictureFile", "an AVIF picture")},
-    {4, "ftyphei", QT_TRANSLATE_NOOP("PictureFile", "a HEIF picture")},
-    {4, "ftypmif1", QT_TRANSLATE_NOOP("PictureFile", "a HEIF picture")},
-    {4, "ftyp", QT_TRANSLATE_NOOP("PictureFile", "an MP4 or QuickTime video")},
-    {0, "\x1a\x45\xdf\xa3", QT_TRANSLATE_NOOP("PictureFile", "a Matroska or WebM video")},
-    {0, "%PDF", QT_TRANSLATE_NOOP("PictureFile", "a PDF document")},
-    {0, "<svg", QT_TRANSLATE_NOOP("PictureFile", "an SVG picture")},
-    {0, "<?xml", QT_TRANSLATE_NOOP("PictureFile", "an XML file, such as an SVG picture")},
+    {0, pngSignature, OtherFormat::Png},
+    {0, "BM", OtherFormat::Bmp},
+    {0, "/* XPM */", OtherFormat::Xpm},
+    {0, "#define", OtherFormat::Xbm},
+    {8, "WEBP", OtherFormat::WebP},
+    {8, "AVI ", OtherFormat::Avi},
+    {0, {"II*\0", 4}, OtherFormat::Tiff},
+    {0, {"MM\0*", 4}, OtherFormat::Tiff},
+    {0, {"\0\0\2\0", 4}, OtherFormat::Cursor},
+    {0, "icns", OtherFormat::MacIcon},
+    {4, "ftypavif", OtherFormat::Avif},
+    {4, "ftyphei", OtherFormat::Heif},
+    {4, "ftypmif1", OtherFormat::Heif},
+    {4, "ftyp", OtherFormat::Mp4},
+    {0, "\x1a\x45\xdf\xa3", OtherFormat::Matroska},
+    {0, "%PDF", OtherFormat::Pdf},
+    {0, "<svg", OtherFormat::Svg},
+    {0, "<?xml", OtherFormat::Xml},
 }};
 
 bool isIconHeader(QByteArrayView bytes)
@@ -89,21 +90,21 @@ bool isFrameHeader(quint8 marker)
 
 // The decoder reads 8-bit pictures, sequential or progressive; it refuses the rest with a
 // message that names no cause, so the frame header names it first.
-QString checkFrameHeader(quint8 marker, QByteArrayView segment)
+Refusal checkFrameHeader(quint8 marker, QByteArrayView segment)
 {
     const bool lossless = marker == 0xC3 || marker == 0xC7 || marker == 0xCB || marker == 0xCF;
     if (lossless)
-        return Texts::tr("it is a lossless JPEG; the game reads baseline and progressive JPEGs");
+        return refusal(Reason::LosslessJpeg);
     const bool hierarchical = marker == 0xC5 || marker == 0xC6 || marker == 0xCD || marker == 0xCE;
     if (hierarchical)
-        return Texts::tr("it is a hierarchical JPEG; the game reads baseline and progressive JPEGs");
+        return refusal(Reason::HierarchicalJpeg);
     // The segment's length, then the precision of its samples.
     if (segment.size() >= 3 && byteAt(segment, 2) != 8)
-        return Texts::tr("it is a %1-bit JPEG; the game reads 8-bit JPEGs").arg(byteAt(segment, 2));
+        return refusal(Reason::JpegPrecision, byteAt(segment, 2));
     return {};
 }
 
-QString checkJpeg(QByteArrayView bytes)
+Refusal checkJpeg(QByteArrayView bytes)
 {
     const qint64 size = bytes.size();
     qint64 at = 2;
@@ -126,16 +127,16 @@ QString checkJpeg(QByteArrayView bytes)
         // The length counts its own two bytes, so a smaller one leaves the rest of the file
         // unreadable as segments.
         if (length < 2)
-            return Texts::tr("it holds a damaged picture (a segment claims a length of %1 bytes)").arg(length);
+            return refusal(Reason::ShortSegment, quint32(length));
         if (isFrameHeader(marker)) {
-            if (QString problem = checkFrameHeader(marker, bytes.sliced(at, qMin(length, size - at))); !problem.isEmpty())
+            if (const Refusal problem = checkFrameHeader(marker, bytes.sliced(at, qMin(length, size - at))); problem.refuses())
                 return problem;
         }
         at += length;
         if (marker != 0xDA)
             continue;
         if (++scans > maxJpegScans)
-            return Texts::tr("the picture would take too long to decode (more than %1 scans)").arg(maxJpegScans);
+            return refusal(Reason::TooManyScans, maxJpegScans);
         // The scan's coded data runs to the next marker; a zero or a restart after 0xFF is part of it.
         while (at + 1 < size) {
             const quint8 next = byteAt(bytes, at + 1);
@@ -148,14 +149,14 @@ QString checkJpeg(QByteArrayView bytes)
 }
 
 // A PNG inside an icon, which Qt's icon reader hands to its PNG reader.
-QString checkEmbeddedPng(QByteArrayView png)
+Refusal checkEmbeddedPng(QByteArrayView png)
 {
     const qint64 size = png.size();
     qint64 at = pngSignature.size();
     while (at + 8 <= size) {
         const qint64 length = bigEndian32(png, at);
         if (length > size - at - 12)
-            return Texts::tr("it holds a damaged picture (a part of it claims %1 bytes, more than the file holds)").arg(length);
+            return refusal(Reason::PartPastEnd, quint32(length));
         if (startsWith(png, "IHDR", at + 4) && length >= 8) {
             const QSize pixels(int(qMin<qint64>(bigEndian32(png, at + 8), INT_MAX)),
                                int(qMin<qint64>(bigEndian32(png, at + 12), INT_MAX)));
@@ -169,23 +170,23 @@ QString checkEmbeddedPng(QByteArrayView png)
     return {};
 }
 
-QString checkIcon(QByteArrayView bytes)
+Refusal checkIcon(QByteArrayView bytes)
 {
     const qint64 size = bytes.size();
     const qint64 images = littleEndian16(bytes, 4);
     if (images > maxIconImages)
-        return Texts::tr("it holds a damaged icon (it lists %1 images; at most %2)").arg(images).arg(maxIconImages);
+        return refusal(Reason::TooManyIconImages, quint32(images), maxIconImages);
     if (6 + 16 * images > size)
-        return Texts::tr("it holds a damaged icon (its list of images runs past the end of the file)");
+        return refusal(Reason::IconListPastEnd);
     for (qint64 image = 0; image < images; ++image) {
         const qint64 entry = 6 + 16 * image;
         const qint64 length = littleEndian32(bytes, entry + 8);
         const qint64 offset = littleEndian32(bytes, entry + 12);
         if (offset > size || length > size - offset)
-            return Texts::tr("it holds a damaged icon (an image lies past the end of the file)");
+            return refusal(Reason::IconImagePastEnd);
         const QByteArrayView data = bytes.sliced(offset, length);
         if (startsWith(data, pngSignature)) {
-            if (QString problem = checkEmbeddedPng(data); !problem.isEmpty())
+            if (const Refusal problem = checkEmbeddedPng(data); problem.refuses())
                 return problem;
         }
     }
@@ -204,12 +205,12 @@ Kind identify(QByteArrayView bytes)
         return {Format::Ico, {}};
     for (const Signature &signature : otherFormats) {
         if (startsWith(bytes, signature.bytes, signature.at))
-            return {Format::Other, QCoreApplication::translate("PictureFile", signature.description)};
+            return {Format::Other, signature.format};
     }
     return {};
 }
 
-QString checkStructure(Format format, QByteArrayView bytes)
+Refusal checkStructure(Format format, QByteArrayView bytes)
 {
     switch (format) {
     case Format::Jpeg:
@@ -264,12 +265,9 @@ QByteArray withoutComments(QByteArrayView bytes)
     return kept + bytes.sliced(keptUpTo).toByteArray();
 }
 
-QString tooManyPixels(const QSize &size)
+Refusal tooManyPixels(const QSize &size)
 {
-    return Texts::tr("the picture is too large (%1 x %2 pixels; at most %3 x %3)")
-        .arg(size.width())
-        .arg(size.height())
-        .arg(maxSide);
+    return refusal(Reason::TooManyPixels, quint32(qMax(size.width(), 0)), quint32(qMax(size.height(), 0)));
 }
 
 }

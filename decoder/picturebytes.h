@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QSize>
-#include <QString>
+
+#include <optional>
 
 // What a picture file's bytes hold, read before anything is decoded: the format its content
 // shows, whatever its name says, and whether its structure keeps to the work a card picture
@@ -15,6 +16,7 @@ namespace PictureBytes {
 using DecoderProtocol::fits;
 using DecoderProtocol::maxFileBytes;
 using DecoderProtocol::maxSide;
+using DecoderProtocol::Refusal;
 // A progressive JPEG has about ten scans; each one passes over the whole picture again.
 inline constexpr int maxJpegScans = 32;
 // The most images an icon file may list.
@@ -31,20 +33,20 @@ enum class Format {
 struct Kind
 {
     Format format = Format::Other;
-    // For a format the game does not read, what the bytes show, as in "a PNG picture";
-    // empty where they show nothing known.
-    QString description;
+    // For a format the game does not read, what the bytes show; none where they show nothing
+    // known.
+    std::optional<DecoderProtocol::OtherFormat> other;
 };
 
 Kind identify(QByteArrayView bytes);
 
-// Empty where the bytes keep within the bounds; otherwise why they do not.
-QString checkStructure(Format format, QByteArrayView bytes);
+// No refusal where the bytes keep within the bounds; otherwise why they do not.
+Refusal checkStructure(Format format, QByteArrayView bytes);
 
 // A JPEG's bytes without its comment segments, which Qt's reader would keep in memory twice
 // over, as the picture's text; empty where it holds none.
 QByteArray withoutComments(QByteArrayView jpeg);
 
-QString tooManyPixels(const QSize &size);
+Refusal tooManyPixels(const QSize &size);
 
 }

@@ -3,17 +3,13 @@
 #include "decoder/picturebytes.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QImageReader>
 
 namespace PictureDecode {
 
 namespace {
 
-struct Texts
-{
-    Q_DECLARE_TR_FUNCTIONS(PictureFile)
-};
+using Reason = DecoderProtocol::Refusal::Reason;
 
 // Room for the largest picture allowed, four bytes a pixel, and the reader's own buffers; the
 // decoder's process has a budget of its own besides.
@@ -42,11 +38,11 @@ Decoded decode(QByteArrayView bytes)
 {
     const PictureBytes::Kind kind = PictureBytes::identify(bytes);
     if (kind.format == PictureBytes::Format::Other) {
-        if (kind.description.isEmpty())
-            return {{}, Texts::tr("it holds no readable picture (it is no JPEG, GIF or ICO picture)")};
-        return {{}, Texts::tr("it is %1; the game reads JPEG, GIF and ICO").arg(kind.description)};
+        if (!kind.other)
+            return {{}, {Reason::UnknownFormat}};
+        return {{}, {Reason::OtherFormat, {quint32(*kind.other)}}};
     }
-    if (QString problem = PictureBytes::checkStructure(kind.format, bytes); !problem.isEmpty())
+    if (const DecoderProtocol::Refusal problem = PictureBytes::checkStructure(kind.format, bytes); problem.refuses())
         return {{}, problem};
 
     QByteArray data = kind.format == PictureBytes::Format::Jpeg ? PictureBytes::withoutComments(bytes) : QByteArray();
@@ -63,7 +59,7 @@ Decoded decode(QByteArrayView bytes)
         return {{}, PictureBytes::tooManyPixels(size)};
     const QImage image = reader.read();
     if (image.isNull())
-        return {{}, Texts::tr("it holds no readable picture (%1)").arg(reader.errorString())};
+        return {{}, {Reason::Unreadable, {quint32(reader.error())}}};
     if (!PictureBytes::fits(image.size()))
         return {{}, PictureBytes::tooManyPixels(image.size())};
     return {image, {}};

@@ -4,14 +4,18 @@
 
 #include <QByteArrayView>
 #include <QImage>
-#include <QString>
 
 // What the bytes of a picture file make: checked first, then decoded by the one reader of the
 // format their content shows. Decoding runs a reader of Qt's on bytes from outside, so the
 // game calls this only in the decoder's process, where its time and memory are bounded.
 namespace PictureDecode {
 
-using Decoded = DecoderProtocol::Decoded;
+struct Decoded
+{
+    QImage image;
+    // Why the bytes were refused; none where the picture was read.
+    DecoderProtocol::Refusal refusal;
+};
 
 Decoded decode(QByteArrayView bytes);
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QImage>
 #include <QSize>
-#include <QString>
 #include <QtGlobal>
+
+#include <array>
 
 // What the game and its decoder share: how the game starts its own executable as the decoder,
 // and what they say to each other through the decoder's standard streams. A request is the
@@ -27,12 +27,16 @@ inline bool fits(const QSize &size)
     return size.width() <= maxSide && size.height() <= maxSide;
 }
 
+// The lines the decoder writes to its standard error of what the libraries say about one
+// picture, before the one line that says the rest are dropped.
+inline constexpr int messageLinesPerLoad = 5;
+
 enum class Reply : quint8 {
     // Sent once, when the readers are loaded and the bounds are in force; nothing follows.
     Ready = 'R',
     // A PictureHeader, then the pixels, four bytes each, row after row.
     Picture = 'P',
-    // A quint32 length, then why the picture was refused, in UTF-8.
+    // A Refusal.
     Refused = 'F',
     // The decode asked for more memory than its budget; the decoder ends after this byte.
     OutOfMemory = 'M',
@@ -46,15 +50,66 @@ struct PictureHeader
     quint32 height;
 };
 
-inline constexpr quint32 maxRequestBytes = maxFileBytes;
-inline constexpr quint32 maxReasonBytes = 4096;
-
-// What a picture file's bytes make.
-struct Decoded
-{
-    QImage image;
-    // What was wrong with the bytes; empty when the picture was read.
-    QString reason;
+// The formats the game does not read that a file's content can show.
+enum class OtherFormat : quint32 {
+    Png,
+    Bmp,
+    Xpm,
+    Xbm,
+    WebP,
+    Avi,
+    Tiff,
+    Cursor,
+    MacIcon,
+    Avif,
+    Heif,
+    Mp4,
+    Matroska,
+    Pdf,
+    Svg,
+    Xml,
 };
+inline constexpr quint32 otherFormats = quint32(OtherFormat::Xml) + 1;
+
+// Why the decoder refused a file's bytes: no text, which a decoder taken over by the file could
+// make say anything, but a reason and the figures it needs, which the game words itself.
+struct Refusal
+{
+    enum class Reason : quint32 {
+        // The bytes were read as a picture.
+        None,
+        // No JPEG, GIF or ICO, nor anything else known.
+        UnknownFormat,
+        // figures: the OtherFormat.
+        OtherFormat,
+        LosslessJpeg,
+        HierarchicalJpeg,
+        // figures: the bits of its samples.
+        JpegPrecision,
+        // figures: the length a segment claims.
+        ShortSegment,
+        // figures: the most scans a JPEG may have.
+        TooManyScans,
+        // figures: the bytes a part of an icon's PNG claims.
+        PartPastEnd,
+        // figures: the images an icon lists, and the most it may.
+        TooManyIconImages,
+        IconListPastEnd,
+        IconImagePastEnd,
+        // figures: the picture's width and height.
+        TooManyPixels,
+        // figures: the QImageReader::ImageReaderError of Qt's reader.
+        Unreadable,
+    };
+
+    Reason reason = Reason::None;
+    std::array<quint32, 2> figures{};
+
+    bool refuses() const { return reason != Reason::None; }
+};
+// Sent as it lies in memory, on the one machine that runs both ends.
+static_assert(sizeof(Refusal) == 12);
+
+inline constexpr quint32 maxRequestBytes = maxFileBytes;
 
 }

@@ -43,12 +43,8 @@ QImage inSentFormat(QImage image)
 
 bool sendDecoded(const PictureDecode::Decoded &decoded)
 {
-    if (!decoded.reason.isEmpty()) {
-        const QByteArray reason = decoded.reason.toUtf8().left(DecoderProtocol::maxReasonBytes);
-        const quint32 length = quint32(reason.size());
-        return send(Reply::Refused) && StandardStreams::writeAll(&length, sizeof length)
-            && StandardStreams::writeAll(reason.constData(), reason.size());
-    }
+    if (decoded.refusal.refuses())
+        return send(Reply::Refused) && StandardStreams::writeAll(&decoded.refusal, sizeof decoded.refusal);
     const QImage image = inSentFormat(decoded.image);
     const DecoderProtocol::PictureHeader header{quint32(image.format()), quint32(image.width()), quint32(image.height())};
     return send(Reply::Picture) && StandardStreams::writeAll(&header, sizeof header)

@@ -9,7 +9,7 @@ namespace StandardStreams {
 // False where the input ends or fails first.
 bool readExactly(void *into, qint64 size);
 bool writeAll(const void *from, qint64 size);
-// What the game reads of the decoder's messages, on its own standard error.
+// The decoder's messages, on its standard error, a pipe that the game reads.
 void writeMessage(const void *from, qint64 size);
 // Whether the requests come through a pipe, as the game sends them.
 bool inputIsPipe();

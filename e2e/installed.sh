@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The game as installed by cmake --install: the layout, the desktop files, the manual page, the
-# docs, an executable hardened as its build asks and with no search path, and a few turns played
-# from the link in bin/.
+# The game as installed by cmake --install: the layout, the desktop files, icons that are shapes
+# on transparency, the manual page, the docs, an executable hardened as its build asks and with
+# no search path, and a few turns played from the link in bin/.
 # Usage: installed.sh GAME HARDENING, GAME lying in its build folder, HARDENING what the build
 # asks of the executable: all, unfortified (all but checked libc calls) or none.
 set -uo pipefail
@@ -9,6 +9,7 @@ build=$(dirname "$1")
 hardening=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
+source "$here/transparency.sh"
 id=org.justicedept.JusticeDept
 scratch=$(mktemp -d)
 trap 'xsession_stop; rm -rf "$scratch"' EXIT
@@ -19,9 +20,13 @@ prefix="$scratch/root"
 xsession_expect "the link in bin/" "$(readlink "$prefix/bin/justice-dept")" "../lib/justice-dept/justice-dept"
 xsession_expect "the program's folder" "$(LC_ALL=C ls "$prefix/lib/justice-dept" | tr '\n' ' ')" "CrestofJustice.jpg Perp.jpg Zumbrel3.jpg justice-dept "
 for size in 16 22 24 32 48 64 128 256; do
-    [ -f "$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png" ] || xsession_fail "no ${size}px icon"
+    icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
+    [ -f "$icon" ] || xsession_fail "no ${size}px icon"
+    transparency_check "$icon" || xsession_fail "the ${size}px icon is an opaque square"
 done
-[ -f "$prefix/share/icons/hicolor/scalable/apps/$id.svg" ] || xsession_fail "no scalable icon"
+icon="$prefix/share/icons/hicolor/scalable/apps/$id.svg"
+[ -f "$icon" ] || xsession_fail "no scalable icon"
+transparency_check "$icon" || xsession_fail "the scalable icon is an opaque square"
 desktop-file-validate "$prefix/share/applications/$id.desktop" || xsession_fail "the desktop entry is not valid"
 appstreamcli validate --no-net "$prefix/share/metainfo/$id.metainfo.xml" >/dev/null ||
     xsession_fail "the metainfo is not valid"

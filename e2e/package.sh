@@ -23,19 +23,21 @@ trap 'xsession_stop; rm -rf "$scratch"' EXIT
 # The builds run at a lower priority than the sessions beside them, which wait on what the game
 # shows within its own delays.
 build_package() {
-    local folder=$1
-    shift
+    local folder=$1 age=$2
+    shift 2
     sourcecopy "$source_folder" "$folder/source"
+    sourcecopy_age "$folder/source" "$age"
     (cd "$folder/source" && env "$@" nice -n 10 dpkg-buildpackage -us -uc) >"$folder/build.log" 2>&1 ||
         { tail -40 "$folder/build.log" >&2; xsession_fail "dpkg-buildpackage failed in $folder"; }
 }
 
-# The two builds run side by side, the second started two seconds after the first, so that a
-# time written into a build would differ between the two.
-build_package "$scratch/one" DEB_BUILD_OPTIONS="parallel=$(nproc)" &
+# The two builds run side by side, the second started two seconds after the first, and their
+# files carry the times of two clones made a minute apart, so that a time written into a build,
+# or a file's time that it keeps, would differ between the two.
+build_package "$scratch/one" 2 DEB_BUILD_OPTIONS="parallel=$(nproc)" &
 first=$!
 sleep 2
-build_package "$scratch/two/somewhere/else" DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck || exit 1
+build_package "$scratch/two/somewhere/else" 1 DEB_BUILD_OPTIONS=nocheck DEB_BUILD_PROFILES=nocheck || exit 1
 wait "$first" || exit 1
 grep -q "100% tests passed" "$scratch/one/build.log" || xsession_fail "the package build ran no tests"
 echo "ok: built, and dh_auto_test passed $(grep -o 'failed out of [0-9]*' "$scratch/one/build.log" | grep -o '[0-9]*$') tests"

@@ -153,8 +153,9 @@ public:
         // The screen's damage wakes every wait; the window's own is what a deal is told by.
         XDamageCreate(m_display, m_root, XDamageReportNonEmpty);
         XDamageCreate(m_display, m_window, XDamageReportRawRectangles);
-        // A ping's answer is sent to the root for the clients that watch its structure.
-        XSelectInput(m_display, m_root, StructureNotifyMask);
+        // A ping's answer is sent to the root, by Qt for the clients that watch its structure
+        // and by Wine for those that watch its children's.
+        XSelectInput(m_display, m_root, StructureNotifyMask | SubstructureNotifyMask);
         XSync(m_display, False);
     }
 

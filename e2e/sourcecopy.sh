@@ -9,3 +9,10 @@ sourcecopy() {
         tar -C "$from" --exclude='./build*' --exclude='./debian/build' -cf - . | tar -xf - -C "$to"
     fi
 }
+
+# Gives every file and folder of a copy the time of a clone made that many minutes ago, so that
+# two copies given two times build the same only where no file's time leaks into what is built:
+# sourcecopy_age FOLDER MINUTES.
+sourcecopy_age() {
+    find "$1" -exec touch -h -d "@$(($(date +%s) - 60 * $2))" {} +
+}

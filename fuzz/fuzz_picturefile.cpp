@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const PictureDecode::Decoded decoded = PictureDecode::decode(bytes);
-    if (decoded.image.isNull() == decoded.reason.isEmpty())
+    if (decoded.image.isNull() != decoded.refusal.refuses())
         std::abort();
     if (!decoded.image.isNull() && !PictureBytes::fits(decoded.image.size()))
         std::abort();

@@ -1,13 +1,13 @@
 #include "screens/announcement.h"
 
 #include "screens/leafaccessible.h"
+#include "screens/noticeevent.h"
 
 #include <QString>
 
 namespace {
 
-// Orca speaks a notification when it shows itself: its role, then its name. A label's change
-// of name it ignores.
+// A notification that carries the words it tells.
 class NoticeAccessible : public LeafAccessible
 {
 public:
@@ -42,6 +42,5 @@ void Announcement::announce(const QString &words)
     auto *notice = static_cast<NoticeAccessible *>(QAccessible::accessibleInterface(m_notice));
     // Speech Dispatcher loses an utterance whose lines end in CR LF, and with it what follows.
     notice->setWords(words.simplified());
-    QAccessibleEvent shown(notice, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    NoticeEvent::send(notice, notice->text(QAccessible::Name));
 }

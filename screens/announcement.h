@@ -6,8 +6,9 @@ class QString;
 class QWidget;
 
 // Tells a screen reader at once what has just appeared on a window, as a notification that
-// shows itself with the words it carries. It is in no window's list of children, so that a tool
-// reading the window meets each text once, where the screen shows it.
+// carries the words, by the event this platform's screen readers speak it from. It is in no
+// window's list of children, so that a tool reading the window meets each text once, where
+// the screen shows it.
 class Announcement
 {
 public:

@@ -1,8 +1,10 @@
 #include "screens/decoderprocess.h"
 
 #include "decoder/protocol.h"
+#include "screens/childhandles.h"
 #include "screens/decodebound.h"
 #include "screens/decoderenvironment.h"
+#include "screens/decoderrefusal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,8 +33,12 @@ DecoderProcess::DecoderProcess(const DecoderProgram::Program &program, QObject *
     , m_program(program)
     , m_process(new QProcess(this))
 {
-    // What the decoder reports, such as a reader's warning, goes where the game's own goes.
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // What the decoder reports, such as a reader's warning, is read as it comes, whenever the
+    // game waits for the decoder or its event loop runs, and dropped past a few lines: the pipe
+    // never fills, and the game keeps no more of it than a line.
+    m_process->setProcessChannelMode(QProcess::SeparateChannels);
+    connect(m_process, &QProcess::readyReadStandardError, this,
+            [this] { m_messages.take(m_process->readAllStandardError()); });
     m_process->setProgram(program.path);
     m_process->setArguments({QString::fromLatin1(DecoderProtocol::roleArgument)});
     m_process->setProcessEnvironment(DecoderEnvironment::environment());
@@ -43,6 +49,8 @@ DecoderProcess::DecoderProcess(const DecoderProgram::Program &program, QObject *
 
 DecoderProcess::~DecoderProcess()
 {
+    // What the decoder says as it ends, as a sanitizer's report, is counted apart.
+    m_messages.startLoad();
     m_process->closeWriteChannel();
     if (!m_process->waitForFinished(endMilliseconds))
         m_process->kill();
@@ -54,7 +62,7 @@ void DecoderProcess::start()
     if (m_process->state() != QProcess::NotRunning)
         return;
     m_ready = false;
-    m_process->start();
+    ChildHandles::startWithStandardStreamsOnly(*m_process);
 }
 
 QString DecoderProcess::awaitReady()
@@ -77,8 +85,9 @@ QString DecoderProcess::awaitReady()
     return {};
 }
 
-DecoderProtocol::Decoded DecoderProcess::decode(const QByteArray &bytes)
+DecoderProcess::Decoded DecoderProcess::decode(const QByteArray &bytes)
 {
+    m_messages.startLoad();
     const DecodeBound bound = DecodeBound::decode(m_process->processId());
     Reply reply{};
     if (!send(bytes, bound) || !receive(&reply, sizeof reply, bound))
@@ -86,15 +95,8 @@ DecoderProtocol::Decoded DecoderProcess::decode(const QByteArray &bytes)
     switch (reply) {
     case Reply::Picture:
         return receivePicture(bound);
-    case Reply::Refused: {
-        quint32 length = 0;
-        if (!receive(&length, sizeof length, bound) || length > DecoderProtocol::maxReasonBytes)
-            return {{}, stop(bound)};
-        QByteArray reason(qsizetype(length), Qt::Uninitialized);
-        if (!receive(reason.data(), length, bound))
-            return {{}, stop(bound)};
-        return {{}, QString::fromUtf8(reason)};
-    }
+    case Reply::Refused:
+        return receiveRefusal(bound);
     case Reply::OutOfMemory:
         stop(bound);
         return {{}, Texts::tr("it needs more memory than a picture may")};
@@ -139,7 +141,7 @@ bool DecoderProcess::receive(void *into, qint64 size, const DecodeBound &bound)
     return true;
 }
 
-DecoderProtocol::Decoded DecoderProcess::receivePicture(const DecodeBound &bound)
+DecoderProcess::Decoded DecoderProcess::receivePicture(const DecodeBound &bound)
 {
     DecoderProtocol::PictureHeader header{};
     if (!receive(&header, sizeof header, bound))
@@ -153,6 +155,18 @@ DecoderProtocol::Decoded DecoderProcess::receivePicture(const DecodeBound &bound
     if (image.isNull() || !receive(image.bits(), image.sizeInBytes(), bound))
         return {{}, stop(bound)};
     return {image, {}};
+}
+
+DecoderProcess::Decoded DecoderProcess::receiveRefusal(const DecodeBound &bound)
+{
+    DecoderProtocol::Refusal refusal;
+    if (!receive(&refusal, sizeof refusal, bound))
+        return {{}, stop(bound)};
+    // Anything but a reason the game knows, with figures it knows, is no reply.
+    const QString reason = DecoderRefusal::words(refusal);
+    if (reason.isEmpty())
+        return {{}, stop(bound)};
+    return {{}, reason};
 }
 
 QString DecoderProcess::stop(const DecodeBound &bound)

@@ -18,6 +18,10 @@ void FailureReport::report(const QString &message)
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows)
         window->hide();
-    QMessageBox::critical(nullptr, tr("Justice Dept."), message);
+    // The message names a path and a reason, which may hold '<' and '&': it is shown as it is,
+    // never as markup, which would have the dialog read files the path names.
+    QMessageBox box(QMessageBox::Critical, tr("Justice Dept."), message, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
     QCoreApplication::exit(EXIT_FAILURE);
 }

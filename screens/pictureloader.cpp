@@ -24,7 +24,7 @@ PictureLoader::Loaded PictureLoader::load(const QString &path)
         return {last->picture, {}};
     if (QString problem = m_decoder->awaitReady(); !problem.isEmpty())
         return {{}, problem};
-    DecoderProtocol::Decoded decoded = m_decoder->decode(read.bytes);
+    DecoderProcess::Decoded decoded = m_decoder->decode(read.bytes);
     if (!decoded.reason.isEmpty())
         return {{}, PictureFile::failure(path, decoded.reason)};
     const QPixmap picture = QPixmap::fromImage(std::move(decoded.image));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installer under Wine, as a player without administrator rights runs it: a silent install
 # puts every file of the zip, and an uninstaller, in the player's own programs folder, with an
-# entry in the Start menu and one in the player's list of apps, and the same once more over that
+# entry in the Start menu, described, and one in the player's list of apps that points at the
+# README, and the same once more over that
 # install; the installed game plays a turn and ends from Exit with status 0; a silent uninstall
 # then leaves nothing of it behind.
 # Usage: installer.sh INSTALLER ZIP
@@ -25,6 +26,8 @@ scratch=$(mktemp -d)
 trap 'xsession_stop; winesession_stop; rm -rf "$scratch"' EXIT
 winesession_start || xsession_fail "no Wine prefix"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine makes a desktop entry and icons of every Start menu entry: here, not in the home folder.
+export XDG_DATA_HOME="$scratch/data"
 
 # Runs a Windows program to its end, and every program it started with it.
 run() {
@@ -60,12 +63,19 @@ echo "ok: every installed file is the zip's"
 strings -a -el "$shortcut" | grep -qi 'Justice Dept\\justice-dept\.exe$' ||
     xsession_fail "the Start menu entry does not start the installed game"
 echo "ok: the Start menu entry starts the installed game"
+description=$(tr -d '\r' <"$here/../../CMakeLists.txt" | sed -n 's/^ *DESCRIPTION "\(.*\)"$/\1/p')
+strings -a -el "$shortcut" | grep -qF "$description" ||
+    xsession_fail "the Start menu entry is not described as \"$description\""
+echo "ok: the Start menu entry's tip is \"$description\""
 
 xsession_expect "name in the list of apps" "$(registered DisplayName)" "Justice Dept."
 version=$(basename "$unpacked"); version=${version#justice-dept-}
 xsession_expect "version in the list of apps" "$(registered DisplayVersion)" "$version"
 xsession_expect "icon in the list of apps" "$(registered DisplayIcon)" \
     "$(winepath -w "$folder/justice-dept.exe" 2>/dev/null | tr -d '\r'),0"
+readme=$(winepath -w "$folder/README.txt" 2>/dev/null | tr -d '\r')
+xsession_expect "help link in the list of apps" "$(registered HelpLink)" "$readme"
+xsession_expect "readme in the list of apps" "$(registered Readme)" "$readme"
 xsession_expect "uninstaller in the list of apps" "$(registered QuietUninstallString)" \
     "\"$(winepath -w "$folder/uninstall.exe" 2>/dev/null | tr -d '\r')\" /S"
 size=$(( $(registered EstimatedSize) ))

@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # What a Windows player unpacks: the program, its pictures, a README and the licences, the
 # program a windowed 64-bit one that needs no DLL but Windows' own, with the game's icon in
-# five sizes, a manifest and a complete version.
-# Usage: zip.sh ZIP ICON
+# five sizes, each but the built-in one a shape on transparency as Windows shows it, a manifest
+# and a complete version.
+# Usage: zip.sh ZIP ICON SHELLPROBE
 set -uo pipefail
 zip=$1
 icon=$2
+probe=$3
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../xsession.sh"
-command -v wine >/dev/null || { echo "SKIP: no Wine"; exit 77; }
+source "$here/../transparency.sh"
+for tool in wine wrestool icotool; do
+    command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
+done
 folder=$(mktemp -d)
 trap 'rm -rf "$folder"' EXIT
 
@@ -17,14 +22,18 @@ game=$(basename "$zip" -windows-x64.zip)
 xsession_expect "files in the zip" "$(cd "$folder" && find . -type f | sort | tr '\n' ' ')" \
     "$(printf "./$game/%s " CrestofJustice.jpg LICENSE.txt Perp.jpg README.txt Zumbrel3.jpg \
         justice-dept.exe licences/{Apache-2.0,GFDL-1.3,GPL-2,GPL-3,LGPL-2.1,LGPL-2,LGPL-3}.txt \
-        licences/{Liberation-Sans-font,MinGW-w64,OCR-A-font,Qt-GPL-3.0,Qt-LGPL-3.0,Qt}.txt)"
+        licences/{Liberation-Sans-font,MinGW-w64,OCR-A-font,Qt-GPL-3.0,Qt-LGPL-3.0,Qt,Source}.txt)"
 # The licences are the texts themselves: nothing points into a folder Windows lacks.
 pointers=$(grep -rl '/usr/share/common-licenses' "$folder/$game" | tr '\n' ' ')
 xsession_expect "licences that point into a Debian folder" "${pointers:-none}" none
-for topic in 'unpack the whole zip first' 'snapshot.debian.org/package/qt6-base/' './scripts/windows' 'Uninstall'; do
+qt_source=$(tr -d '\r' <"$folder/$game/README.txt" | grep -o 'qt6-base_[^ ]*\.dsc' | head -n 1)
+for topic in 'unpack the whole zip first' "$game-source.tar.gz" "${qt_source:-qt6-base_VERSION.dsc}" \
+    './scripts/windows' 'JUSTICE_QT_SOURCE=' 'OCR-A, which is in the public domain' 'Uninstall'; do
     grep -qF "$topic" "$folder/$game/README.txt" || xsession_fail "README.txt does not say \"$topic\""
 done
-echo "ok: README.txt says how to unpack, where the source is, how to rebuild and to remove"
+tr -d '\r' <"$folder/$game/README.txt" | grep -qF "$(tr -d '\r' <"$folder/$game/licences/Source.txt")" ||
+    xsession_fail "README.txt does not say what licences/Source.txt says"
+echo "ok: README.txt says how to unpack, which files are the source, how to rebuild and relink, and to remove"
 exe="$folder/$game/justice-dept.exe"
 headers=$(x86_64-w64-mingw32-objdump -p "$exe")
 xsession_expect "program format" "$(grep -o 'file format [a-z0-9-]*' <<<"$headers")" "file format pei-x86-64"
@@ -52,6 +61,23 @@ for image in "${images[@]}"; do
     grep -qF "$bytes" "$folder/exe.hex" || xsession_fail "the program's icon lacks $(basename "$(dirname "$(dirname "$image")")") ($image)"
 done
 echo "ok: the program's icon holds the built-in 32 x 32 and 16, 24, 48 and 256 pixels"
+
+# Read out of the program, each image but the built-in one is a shape on transparency, and
+# Windows loads it with the pixels of its PNG: neither opaque nor with red and blue swapped.
+wrestool -x -t 14 "$exe" -o "$folder/group.ico" && mkdir "$folder/icons" &&
+    icotool -x -o "$folder/icons" "$folder/group.ico" || xsession_fail "cannot read the icon out of the program"
+WINEPREFIX=$(bash "$here/wine.sh" --prefix) || xsession_fail "no Wine prefix"
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+for image in "$folder"/icons/*.png; do
+    size=$(basename "$image" | sed 's/.*_\([0-9]*\)x[0-9]*x[0-9]*\.png$/\1/')
+    [ "$size" = 32 ] && continue
+    transparency_check "$image" || xsession_fail "the program's icon of $size pixels is an opaque square"
+    wine "$probe" icon "Z:${exe//\//\\}" "$size" </dev/null >"$folder/loaded" 2>/dev/null ||
+        xsession_fail "Windows cannot load the program's icon of $size pixels"
+    cmp -s <(tr -d '\r' <"$folder/loaded") <(convert "$image" -depth 8 rgba:- | od -An -tx1 -v -w4 | tr -d ' ') ||
+        xsession_fail "Windows shows the program's icon of $size pixels otherwise than drawn"
+    echo "ok: the program's icon of $size pixels is a shape on transparency, as Windows shows it"
+done
 
 # The manifest: per-monitor DPI awareness, Windows 10 and 11, and UTF-8 as the code page.
 manifest=$(strings -a -n 8 "$exe" | sed -n '/<assembly/,/<\/assembly>/p')

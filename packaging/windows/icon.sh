@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Writes the program file's icon: the built-in 32 x 32 icon as it is, with the other sizes that
 # Windows shows (Explorer's views, the taskbar and the Start menu at every scale) drawn from the
-# scalable icon, each kept as the PNG it was rendered to.
+# scalable icon, each kept as the PNG it was rendered to. A PNG in an icon is read as 32-bit
+# RGBA (Wine shows an RGB one with red and blue swapped): these are shapes on transparency, with
+# their alpha channel.
 # Usage: icon.sh OUTPUT ICON_32 PNG...
 set -euo pipefail
 output=$1
