@@ -19,14 +19,24 @@ desktop_wm() {
     export HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_CACHE_HOME="$home/.cache" \
         XDG_DATA_HOME="$home/.local/share"
     # GNOME's window managers read their keys and behaviour through GSettings, which is kept in
-    # memory here: their defaults, and nothing written to the tester's own settings.
-    export GSETTINGS_BACKEND=memory
+    # a file of the session's own here: their defaults, less the animations of a window
+    # minimized and restored, until which the screen shows neither where it was nor where it
+    # goes, a moment no test can wait for.
+    export GSETTINGS_BACKEND=keyfile
+    mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
+    printf '[org/gnome/desktop/interface]\nenable-animations=false\n' >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
     case $name in
         mutter) exec dbus-run-session -- mutter --x11 --sm-disable ;;
         metacity) exec dbus-run-session -- metacity --sm-disable ;;
         # Xfce's settings daemon starts on the session bus, as the window manager asks for it.
         xfwm4) exec dbus-run-session -- xfwm4 --compositor=off ;;
-        fluxbox) exec fluxbox ;;
+        fluxbox)
+            # No wallpaper: without a program to set one, fluxbox says so in a window of its
+            # own, which takes the focus at a moment of its own.
+            mkdir -p "$home/.fluxbox"
+            echo 'background: none' >"$home/.fluxbox/overlay"
+            exec fluxbox
+            ;;
         icewm) exec icewm ;;
         i3 | i3-tiled)
             # Alt+Tab moves the focus to the next window, or between the tiled and the
@@ -61,6 +71,10 @@ desktop_start() {
             ;;
     esac
     command -v "$program" >/dev/null || { echo "SKIP: no $program"; exit 77; }
+    # Mutter composites in software here, and on a busy machine at times leaves a window's last
+    # picture on the screen for good, though the game has drawn anew: the probe reads the
+    # game's windows themselves there.
+    [ "$name" = mutter ] && export SCREENPROBE_LOOK=window
     if [ "$name" = openbox ]; then
         xsession_start || exit 1
     else

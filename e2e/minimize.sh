@@ -39,9 +39,11 @@ for way in "${ways[@]}"; do
     xsession_await_deal "$screen" "slot 2 after the deal" 2
     minimize "$way"
     restore
+    # The game has taken the activation; a compositing window manager shows what it painted
+    # once it has drawn the screen again.
     xsession_settle "$screen"
-    xsession_expect "the test after minimizing ($way) and restoring" "$(xsession_panel "$screen")" cards
-    xsession_expect "the card dealt face down meanwhile" "$(xsession_card_face "$screen" 2)" facedown
+    xsession_expect "the test after minimizing ($way) and restoring" "$(xsession_await_panel "$screen" cards)" cards
+    xsession_expect "the card dealt face down meanwhile" "$(xsession_await_face "$screen" 2 facedown)" facedown
     # The test goes on: a choice still turns a card.
     case "$(xsession_choose "$screen" 1)" in
         find | miss) echo "ok: a choice after restoring turns a card" ;;
