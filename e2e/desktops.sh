@@ -35,7 +35,11 @@ desktop_wm() {
             # own, which takes the focus at a moment of its own.
             mkdir -p "$home/.fluxbox"
             echo 'background: none' >"$home/.fluxbox/overlay"
-            exec fluxbox
+            # Fluxbox can hang for good in its own handling of SIGTERM, which the session ends
+            # it with: it is killed outright instead.
+            fluxbox &
+            trap 'kill -KILL $!' TERM
+            wait
             ;;
         icewm) exec icewm ;;
         i3 | i3-tiled)
