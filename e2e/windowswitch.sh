@@ -162,7 +162,14 @@ play_turn "before the Help menu"
 xdotool mousemove --window "$screen" 20 10 click 1
 help_open() { xdotool search --onlyvisible --pid "$XSESSION_GAME_PID" 2>/dev/null | grep -vx "$menu" | grep -vcx "$screen"; }
 await "the Help menu, open" 1 help_open
-xdotool key Escape
+# A window manager may still hold the keyboard for the click that opened the menu, and take an
+# Escape pressed that soon: once the game has handled what it was sent, a menu still open is
+# closed with another, as a player would, a few times at most.
+for press in 1 2 3; do
+    xdotool key Escape
+    xsession_settle "$screen"
+    [ "$(help_open)" = 0 ] && break
+done
 await "the Help menu, closed" 0 help_open
 await "the test screen, active after the Help menu" "$screen" active
 goes_on "after the Help menu"
