@@ -4,7 +4,9 @@
 //
 // Usage: screenprobe WINDOW STEP...
 //   WINDOW is the game's window: points are given in its pixels, and read from the screen as a
-//   player sees them, whatever lies above the window.
+//   player sees them, whatever lies above the window; with SCREENPROBE_LOOK=window in the
+//   environment, from the window's own pixels, as the game drew them, for a compositing window
+//   manager that at times leaves a window's last picture on the screen.
 // Steps, run in order; each prints one line where it reports something:
 //   look POINT...              the colour class of each point now
 //   await SECONDS [or-hidden] POINT=CLASSES...
@@ -135,6 +137,7 @@ public:
     explicit Probe(Window window)
         : m_display(XOpenDisplay(nullptr))
         , m_window(window)
+        , m_looksAtWindow(std::getenv("SCREENPROBE_LOOK") && std::string(std::getenv("SCREENPROBE_LOOK")) == "window")
     {
         if (!m_display) {
             std::fprintf(stderr, "screenprobe: cannot open the display\n");
@@ -174,8 +177,13 @@ public:
     {
         int x = 0, y = 0;
         Window child;
-        XTranslateCoordinates(m_display, m_window, m_root, at.x, at.y, &x, &y, &child);
-        XImage *image = XGetImage(m_display, m_root, x, y, 1, 1, AllPlanes, ZPixmap);
+        XImage *image = nullptr;
+        if (m_looksAtWindow) {
+            image = XGetImage(m_display, m_window, at.x, at.y, 1, 1, AllPlanes, ZPixmap);
+        } else {
+            XTranslateCoordinates(m_display, m_window, m_root, at.x, at.y, &x, &y, &child);
+            image = XGetImage(m_display, m_root, x, y, 1, 1, AllPlanes, ZPixmap);
+        }
         if (!image)
             return "outside";
         const unsigned long pixel = XGetPixel(image, 0, 0);
@@ -344,6 +352,7 @@ private:
     Display *m_display;
     Window m_window;
     Window m_root = 0;
+    bool m_looksAtWindow = false;
     int m_damageEvents = 0;
     Atom m_ping = 0;
     Atom m_protocols = 0;

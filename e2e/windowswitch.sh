@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Every way of going to the menu screen and back to the test screen, under a window manager:
-# the player's own switch (the menu's training button, a key on the menu screen, the window
+# Every way of going to the menu screen and back to the test screen, under a desktop: the
+# player's own switch (the menu's training button, a key on the menu screen, the window
 # switcher, a window list, the window manager's focus key) starts the test again; the pointer
 # crossing the menu screen where the focus follows it, minimizing and restoring, the Help menu
 # and another program's window leave it going on.
-# Usage: windowswitch.sh GAME openbox|i3|i3-tiled
+# Usage: windowswitch.sh GAME DESKTOP, a desktop of desktops.sh
 #   i3-tiled: the menu screen tiled behind the floating test screen, so that i3 moves the focus
 #   between them without raising either.
 set -uo pipefail
@@ -12,38 +12,13 @@ game=$1
 wm=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
+source "$here/desktops.sh"
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 
-config=$(mktemp)
-trap 'xsession_stop; rm -f "$config"' EXIT
+trap xsession_stop EXIT
 # The two windows side by side on a wide screen, so that the pointer can cross either.
 export XSESSION_SCREEN=1700x800x24
-case "$wm" in
-    openbox)
-        # Openbox's own Alt+Tab is its window switcher; its focus follows clicks.
-        xsession_start openbox || exit 1
-        switcher=alt+Tab
-        ;;
-    i3 | i3-tiled)
-        command -v i3 >/dev/null || { echo "SKIP: no i3 (i3-wm)"; exit 77; }
-        # The focus follows the mouse; Alt+Tab moves the focus to the next window, or between
-        # the tiled and the floating windows, as i3's focus keys do.
-        focus=$([ "$wm" = i3 ] && echo right || echo mode_toggle)
-        cat >"$config" <<EOC
-# i3 config file (v4)
-font pango:monospace 8
-focus_follows_mouse yes
-for_window [class=".*"] floating enable
-bindsym Mod1+Tab focus $focus
-EOC
-        xsession_start i3 -c "$config" || exit 1
-        switcher=alt+Tab
-        ;;
-    *)
-        echo "unknown window manager $wm" >&2
-        exit 2
-        ;;
-esac
+desktop_start "$wm"
 
 # Polls until a command prints what is expected, or fails naming what it printed last.
 await() {
@@ -61,8 +36,14 @@ await() {
 active() { xdotool getactivewindow 2>/dev/null; }
 
 xsession_open_test "$game"
-xdotool windowmove --sync "$menu" 0 0
-xdotool windowmove --sync "$screen" 850 0
+xdotool windowmove "$menu" 0 0
+xdotool windowmove "$screen" 850 0
+# Where each window lies once the window manager has moved it, or kept it where it was.
+at_left() { [ "$(xsession_inner_area "$1" | cut -d' ' -f1)" -lt 850 ]; }
+at_right() { [ "$(xsession_inner_area "$1" | cut -d' ' -f1)" -ge 850 ]; }
+xsession_poll at_left "$menu" && xsession_poll at_right "$screen" || xsession_fail "the windows were not moved apart"
+# The menu bar lies elsewhere once moved: it is looked up again.
+XSESSION_MENUBARS=()
 if [ "$wm" = i3-tiled ]; then
     i3-msg "[id=$menu] floating disable" >/dev/null || xsession_fail "i3 did not tile the menu screen"
     xdotool windowactivate "$screen"
@@ -132,10 +113,10 @@ starts_again "after a key on the menu screen"
 
 # The window switcher, there and back.
 play_turn "before the window switcher"
-xdotool key "$switcher"
-await "the menu screen, brought by the window switcher" "$menu" active
-xdotool key "$switcher"
-await "the test screen, brought back by the window switcher" "$screen" active
+desktop_switch_to "$menu"
+echo "ok: the menu screen, brought by the window switcher"
+desktop_switch_to "$screen"
+echo "ok: the test screen, brought back by the window switcher"
 starts_again "after the window switcher"
 
 # A window list, there and back.
@@ -148,31 +129,47 @@ starts_again "after a window list"
 # focus follows the mouse, the menu screen takes the focus on the way.
 play_turn "before the pointer crosses the menu screen"
 xdotool mousemove --window "$menu" 300 150
-if [ "$wm" != openbox ]; then
-    await "the menu screen, where the focus follows the pointer" "$menu" active
-fi
+case "$wm" in
+    i3 | i3-tiled) await "the menu screen, where the focus follows the pointer" "$menu" active ;;
+esac
 xdotool mousemove --window "$screen" 700 80
 await "the test screen, active with the pointer back" "$screen" active
 goes_on "after the pointer crossed the menu screen"
 
-# Minimizing the test screen, where the window manager minimizes, hands the focus to the menu
-# screen; restoring it from a window list brings it back.
-play_turn "before minimizing"
-xdotool windowminimize "$screen"
-if [ "$wm" = openbox ]; then
-    minimized() { xsession_is_hidden "$screen" && echo yes; }
-    await "the test screen, minimized" yes minimized
-    await "the menu screen, given the focus" "$menu" active
+# Minimizing the test screen, as a window list asks and with the window manager's own key,
+# hands the focus to the menu screen, where the window manager minimizes; restoring it from a
+# window list brings it back.
+minimized() { desktop_is_minimized "$screen" && echo yes; }
+minimize_and_restore() {
+    local how=$1
+    shift
+    play_turn "before minimizing $how"
+    "$@"
+    if [ "$DESKTOP_MINIMIZES" = yes ]; then
+        await "the test screen, minimized $how" yes minimized
+        await "the menu screen, given the focus as the test screen was minimized $how" "$menu" active
+    fi
+    back_by_list
+    goes_on "after minimizing $how and restoring"
+}
+minimize_and_restore "from a window list" xdotool windowminimize "$screen"
+if [ -n "$DESKTOP_MINIMIZE_KEY" ]; then
+    minimize_and_restore "by the window manager's key" xdotool key "$DESKTOP_MINIMIZE_KEY"
 fi
-back_by_list
-goes_on "after minimizing and restoring"
 
 # The Help menu, opened and closed.
 play_turn "before the Help menu"
 xdotool mousemove --window "$screen" 20 10 click 1
 help_open() { xdotool search --onlyvisible --pid "$XSESSION_GAME_PID" 2>/dev/null | grep -vx "$menu" | grep -vcx "$screen"; }
 await "the Help menu, open" 1 help_open
-xdotool key Escape
+# A window manager may still hold the keyboard for the click that opened the menu, and take an
+# Escape pressed that soon: once the game has handled what it was sent, a menu still open is
+# closed with another, as a player would, a few times at most.
+for press in 1 2 3; do
+    xdotool key Escape
+    xsession_settle "$screen"
+    [ "$(help_open)" = 0 ] && break
+done
 await "the Help menu, closed" 0 help_open
 await "the test screen, active after the Help menu" "$screen" active
 goes_on "after the Help menu"

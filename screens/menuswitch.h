@@ -9,11 +9,13 @@ class QWidget;
 // Tells how the menu screen came to be the program's active window while the test screen was
 // open: by the player's own switch (a window switcher, a taskbar or window list, a tiling
 // window manager's focus key), or only by the window system (the pointer crossing it where the
-// focus follows the mouse, or the focus handed on from a minimized window). It reads what the
-// window system reports, where it reports enough: whether the menu screen got the focus right
-// after the pointer entered it, and whether the test screen was on the screen then. Where it
-// does not, no switch is ever seen, so that the pointer passing by never throws a test away;
-// a click or a key on the menu screen still counts there.
+// focus follows the mouse, or the activation handed on from the test screen as it was
+// minimized). It reads what the window system reports, where it reports enough: on X11,
+// whether the menu screen got the focus right after the pointer entered it, and whether the
+// test screen was minimized then or right after; on Windows, whether the test screen was
+// minimized as it handed on the activation. Where it does not (Wayland), no switch is ever
+// seen, so that the pointer passing by never throws a test away; a click or a key on the menu
+// screen still counts there.
 class MenuSwitch : public QObject
 {
     Q_OBJECT
