@@ -112,8 +112,11 @@ bool DecoderProcess::send(const QByteArray &bytes, const DecodeBound &bound)
     if (m_process->write(reinterpret_cast<const char *>(&length), sizeof length) != sizeof length
         || m_process->write(bytes) != bytes.size())
         return false;
+    // The bound is asked after every wait, whatever the wait says: on Windows a wait may say
+    // yes for what came on the decoder's standard error, which a decoder can keep sending.
     while (m_process->bytesToWrite() > 0) {
-        if (!m_process->waitForBytesWritten(bound.nextWaitMilliseconds()) && !stillDecoding(bound))
+        m_process->waitForBytesWritten(bound.nextWaitMilliseconds());
+        if (m_process->bytesToWrite() > 0 && !stillDecoding(bound))
             return false;
     }
     return true;
@@ -129,7 +132,8 @@ bool DecoderProcess::receive(void *into, qint64 size, const DecodeBound &bound)
     auto *at = static_cast<char *>(into);
     while (size > 0) {
         while (m_process->bytesAvailable() == 0) {
-            if (!m_process->waitForReadyRead(bound.nextWaitMilliseconds()) && !stillDecoding(bound))
+            m_process->waitForReadyRead(bound.nextWaitMilliseconds());
+            if (m_process->bytesAvailable() == 0 && !stillDecoding(bound))
                 return false;
         }
         const qint64 count = m_process->read(at, size);
