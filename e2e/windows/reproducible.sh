@@ -17,14 +17,15 @@ for tool in makensis x86_64-w64-mingw32-g++-posix; do
 done
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-jobs=$(( ($(nproc) + 1) / 2 ))
+jobs=$(nproc)
 
 
+# Each build takes every processor, at a lower priority than the tests beside it.
 build() {
     local folder=$1
     { "$qt_cmake" -S "$folder/source" -B "$folder/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DBUILD_TESTING=OFF -DJUSTICE_BENCHMARKS=OFF &&
-        cmake --build "$folder/build" --parallel "$jobs" --target windows-zip windows-installer windows-source \
+        nice -n 10 cmake --build "$folder/build" --parallel "$jobs" --target windows-zip windows-installer windows-source \
             windows-qt-source; } \
         >"$folder/build.log" 2>&1 || { tail -40 "$folder/build.log" >&2; xsession_fail "the build in $folder failed"; }
 }
