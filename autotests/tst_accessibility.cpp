@@ -1,4 +1,5 @@
 #include "midend/testmidend.h"
+#include "pictures/pictureloader.h"
 #include "screens/accessibility.h"
 #include "screens/card.h"
 #include "screens/fonts.h"
@@ -6,6 +7,7 @@
 #include "screens/testscreen.h"
 #include "testsupport/drivers.h"
 #include "testsupport/findcontrol.h"
+#include "testsupport/gameexecutable.h"
 #include "testsupport/scripteddraws.h"
 
 #include <QAccessible>
@@ -130,6 +132,8 @@ private:
     QList<QAccessibleInterface *> cardsAsRead() const;
     QWidget *control(const char *name) const { return findControl(m_screen, name); }
 
+    // One for the run, as the program has.
+    PictureLoader m_pictures{gameExecutable()};
     std::unique_ptr<MenuScreen> m_menu;
     TestScreen *m_screen = nullptr;
 };
@@ -142,7 +146,7 @@ void TestAccessibility::initTestCase()
 
 void TestAccessibility::init()
 {
-    m_menu = std::make_unique<MenuScreen>();
+    m_menu = std::make_unique<MenuScreen>(&m_pictures);
     m_menu->show();
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
     QTest::keyClick(findControl<QPushButton>(m_menu.get(), "Command1"), Qt::Key_Space);

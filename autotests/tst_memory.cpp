@@ -1,9 +1,11 @@
+#include "pictures/pictureloader.h"
 #include "screens/card.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
 #include "screens/testscreen.h"
 #include "testsupport/drivers.h"
 #include "testsupport/findcontrol.h"
+#include "testsupport/gameexecutable.h"
 #include "testsupport/residentsize.h"
 #include "testsupport/scripteddraws.h"
 
@@ -46,6 +48,8 @@ private slots:
 private:
     void startTest();
 
+    // One for the run, as the program has.
+    PictureLoader m_pictures{gameExecutable()};
     std::unique_ptr<MenuScreen> m_menu;
     TestScreen *m_screen = nullptr;
 };
@@ -55,7 +59,7 @@ void TestMemory::initTestCase()
     if (residentKiB() < 0)
         QSKIP("the system does not tell the resident size");
     Fonts::installSubstitutes();
-    m_menu = std::make_unique<MenuScreen>();
+    m_menu = std::make_unique<MenuScreen>(&m_pictures);
     m_menu->show();
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
 }

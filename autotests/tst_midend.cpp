@@ -1,6 +1,7 @@
 #include "midend/testmidend.h"
-#include "screens/picturefile.h"
-#include "screens/pictureloader.h"
+#include "pictures/picturefile.h"
+#include "pictures/pictureloader.h"
+#include "testsupport/gameexecutable.h"
 #include "testsupport/scripteddraws.h"
 
 #include <QDir>
@@ -80,7 +81,7 @@ void TestMidendPlay::initTestCase()
 
 void TestMidendPlay::init()
 {
-    m_pictures = std::make_unique<PictureLoader>();
+    m_pictures = std::make_unique<PictureLoader>(gameExecutable());
     m_midend = std::make_unique<TestMidend>(m_pictures.get());
     // StartTest places the cards where they were laid out, then the deals follow.
     auto draws = std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{1, 2, 3}, {3, 1, 2}, {2, 3, 1}});

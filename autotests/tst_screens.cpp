@@ -1,16 +1,17 @@
 #include "testsupport/drivers.h"
 #include "testsupport/findcontrol.h"
+#include "testsupport/gameexecutable.h"
 #include "testsupport/scripteddraws.h"
 
+#include "pictures/pictureloader.h"
+#include "rules/ratingtexts.h"
+#include "rules/testrecord.h"
 #include "screens/card.h"
 #include "screens/cardtable.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
-#include "screens/pictureloader.h"
 #include "screens/testscreen.h"
 #include "screens/twips.h"
-#include "rules/ratingtexts.h"
-#include "rules/testrecord.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -55,6 +56,8 @@ private slots:
     void closingTheTestScreenGoesBackToTheMenu();
 
 private:
+    // One for the run, as the program has.
+    PictureLoader m_pictures{gameExecutable()};
     std::unique_ptr<MenuScreen> m_menu;
 };
 
@@ -80,7 +83,7 @@ void TestScreens::initTestCase()
 
 void TestScreens::init()
 {
-    m_menu = std::make_unique<MenuScreen>();
+    m_menu = std::make_unique<MenuScreen>(&m_pictures);
     m_menu->show();
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
 }
@@ -387,7 +390,7 @@ void TestScreens::stacksInstructionsOverCardsAndButtonsOverAll()
 
 void TestScreens::createsTheRedealTimerArmed()
 {
-    PictureLoader pictures;
+    PictureLoader pictures(gameExecutable());
     TestScreen screen(&pictures);
     auto *timer = findControl<QTimer>(&screen, "Timer1");
     QVERIFY(timer->isActive());

@@ -1,13 +1,14 @@
 #include "midend/testmidend.h"
+#include "pictures/picturefile.h"
+#include "pictures/pictureloader.h"
 #include "screens/card.h"
 #include "screens/cardtable.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
-#include "screens/picturefile.h"
 #include "screens/testscreen.h"
-#include "screens/twips.h"
 #include "testsupport/drivers.h"
 #include "testsupport/findcontrol.h"
+#include "testsupport/gameexecutable.h"
 #include "testsupport/scripteddraws.h"
 
 #include <QApplication>
@@ -78,6 +79,8 @@ private:
     QImage pictureOf(const char *card) const;
     static QImage pictureFile(QLatin1String name);
 
+    // One for the run, as the program has.
+    PictureLoader m_pictures{gameExecutable()};
     std::unique_ptr<MenuScreen> m_menu;
     TestScreen *m_screen = nullptr;
     ScriptedDraws *m_draws = nullptr;
@@ -91,7 +94,7 @@ void TestFlow::initTestCase()
 
 void TestFlow::init()
 {
-    m_menu = std::make_unique<MenuScreen>();
+    m_menu = std::make_unique<MenuScreen>(&m_pictures);
     m_menu->show();
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
     m_screen = openTestScreen(m_menu.get());
@@ -162,7 +165,7 @@ void TestFlow::startTestUncoversTheCards()
     QWidget *area = m_screen->centralWidget();
     const char *cards[] = {"Queen", "Joker1", "Joker2"};
     for (int slot = 1; slot <= 3; ++slot) {
-        const QPoint corner = Twips::point(Deal::slotCorner(slot));
+        const QPoint corner = CardTable::slotCorner(slot);
         QCOMPARE(card(cards[slot - 1])->pos(), corner);
         QCOMPARE(table()->cardInSlot(slot), card(cards[slot - 1]));
         QCOMPARE(area->childAt(corner + QPoint(50, 70)), table());
@@ -173,13 +176,13 @@ void TestFlow::startsTheFirstTestFromDrawnSlots()
 {
     m_screen->midend()->setSlotDraws(std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{2, 3, 1}, {1, 2, 3}}));
     const QImage builtIn = pictureOf("Queen");
-    QCOMPARE(card("Queen")->pos(), Twips::point(Deal::slotCorner(1)));
+    QCOMPARE(card("Queen")->pos(), CardTable::slotCorner(1));
 
     startTest();
     const Deal::Slots drawn{2, 3, 1};
     const char *cards[] = {"Queen", "Joker1", "Joker2"};
     for (std::size_t i = 0; i < 3; ++i) {
-        QCOMPARE(card(cards[i])->pos(), Twips::point(Deal::slotCorner(drawn[i])));
+        QCOMPARE(card(cards[i])->pos(), CardTable::slotCorner(drawn[i]));
         QCOMPARE(card(cards[i])->slot(), drawn[i]);
         // Still the face-down picture built into the screen: no file was read.
         QCOMPARE(pictureOf(cards[i]), builtIn);
@@ -510,7 +513,7 @@ void TestFlow::dealsFaceDownIntoTheDrawnSlots()
         const Card *dealt = card(cards[i]);
         QCOMPARE(dealt->picture().toImage(), faceDown);
         QCOMPARE(dealt->slot(), expected[i]);
-        QCOMPARE(dealt->pos(), Twips::point(Deal::slotCorner(expected[i])));
+        QCOMPARE(dealt->pos(), CardTable::slotCorner(expected[i]));
         QCOMPARE(table()->cardInSlot(expected[i]), dealt);
     }
 }

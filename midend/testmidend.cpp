@@ -1,9 +1,9 @@
 #include "midend/testmidend.h"
 
+#include "pictures/picturefile.h"
+#include "pictures/pictureloader.h"
 #include "rules/ratingtexts.h"
 #include "rules/slotdraws.h"
-#include "screens/picturefile.h"
-#include "screens/pictureloader.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPoint>
-
 #include <array>
 #include <functional>
 
@@ -14,14 +12,6 @@ constexpr int slotCount = 3;
 
 // Slot numbers 1 to 3, in the order Queen, Joker1, Joker2.
 using Slots = std::array<int, slotCount>;
-
-// Top-left corner of slots 1 to 3, in twips.
-constexpr std::array<QPoint, slotCount> slotCorners{{{2640, 2640}, {5040, 2640}, {7440, 2640}}};
-
-constexpr QPoint slotCorner(int slot)
-{
-    return slotCorners[static_cast<std::size_t>(slot - 1)];
-}
 
 int slotFromDraw(float draw);
 

@@ -1,6 +1,7 @@
 #include "screens/cardtable.h"
 
 #include "screens/card.h"
+#include "screens/layout.h"
 #include "screens/twips.h"
 
 #include <QMouseEvent>
@@ -21,7 +22,7 @@ CardTable::CardTable(const std::array<const char *, Deal::slotCount> &names, con
 
 QPoint CardTable::slotCorner(int slot)
 {
-    return Twips::point(Deal::slotCorner(slot));
+    return Twips::point(Layout::slotCorner(slot));
 }
 
 Card *CardTable::cardInSlot(int slot) const

@@ -7,6 +7,7 @@
 #include "screens/card.h"
 #include "screens/cardtable.h"
 #include "screens/fonts.h"
+#include "screens/layout.h"
 #include "screens/pushbutton.h"
 #include "screens/twips.h"
 #include "rules/deal.h"
@@ -113,7 +114,7 @@ TestScreen::TestScreen(PictureLoader *pictures, QWidget *parent)
     }
     connectMidend();
 
-    resize(Twips::toPixels(11880), Twips::toPixels(8310) + menuBar()->sizeHint().height());
+    resize(Twips::toPixels(Layout::windowWidth), Twips::toPixels(8310) + menuBar()->sizeHint().height());
     move(0, 0);
 }
 

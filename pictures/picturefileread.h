@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/picturefile.h"
+#include "pictures/picturefile.h"
 
 #include <QCoreApplication>
 
