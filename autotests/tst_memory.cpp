@@ -1,5 +1,5 @@
 #include "pictures/pictureloader.h"
-#include "screens/card.h"
+#include "screens/cardview.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
 #include "screens/testscreen.h"
@@ -83,8 +83,8 @@ void TestMemory::staysTheSameSizeOverManyTurns()
     for (int turn = 0; turn < turns; ++turn) {
         if (!m_screen || !m_screen->isVisible())
             startTest();
-        clickCard(findControl<Card>(m_screen, cards[pick(random)]));
-        tick(m_screen);
+        clickCard(findControl<CardView>(m_screen, cards[pick(random)]));
+        redealNow(m_screen);
         QCoreApplication::processEvents();
         if (turn + 1 == warmUpTurns)
             afterWarmUp = residentKiB();

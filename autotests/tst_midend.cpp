@@ -10,7 +10,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QTimerEvent>
 
 #include <array>
 #include <memory>
@@ -90,29 +89,29 @@ void TestMidendPlay::init()
     m_shown = {};
 
     TestMidend *midend = m_midend.get();
-    connect(midend, &TestMidend::instructionsShown, this, [this] {
+    connect(midend, &TestMidend::testReset, this, [this] {
         m_shown.instructions = true;
         m_shown.finalButtons = false;
         m_shown.wins.clear();
         m_shown.percent.clear();
     });
-    connect(midend, &TestMidend::instructionsHidden, this, [this] { m_shown.instructions = false; });
+    connect(midend, &TestMidend::cardsUncovered, this, [this] { m_shown.instructions = false; });
     connect(midend, &TestMidend::winsChanged, this, [this](const QString &text) { m_shown.wins = text; });
     connect(midend, &TestMidend::percentChanged, this, [this](const QString &text) { m_shown.percent = text; });
-    connect(midend, &TestMidend::finalButtonsShown, this, [this] { m_shown.finalButtons = true; });
-    connect(midend, &TestMidend::cardTurned, this, [this](TestMidend::Card card, const QPixmap &picture) {
+    connect(midend, &TestMidend::testOver, this, [this] { m_shown.finalButtons = true; });
+    connect(midend, &TestMidend::cardTurned, this, [this](Deal::Card card, const QPixmap &picture) {
         m_shown.faces[card] = faceOf(picture);
     });
     connect(midend, &TestMidend::cardsDealt, this, [this](const QPixmap &faceDown) {
         ++m_shown.deals;
         m_shown.faces.fill(faceOf(faceDown));
     });
-    connect(midend, &TestMidend::resultShown, this, [this](const QString &words) { m_shown.heard << words; });
+    connect(midend, &TestMidend::choiceRated, this, [this](const QString &words) { m_shown.heard << words; });
     connect(midend, &TestMidend::handedOver, this, [this] { ++m_shown.handOvers; });
     connect(midend, &TestMidend::failed, this, [this](const QString &message) { m_shown.failures << message; });
 
     // The test screen is shown for the first time.
-    m_midend->arrive();
+    m_midend->screenActivated();
 }
 
 void TestMidendPlay::cleanup()
@@ -143,24 +142,24 @@ void TestMidendPlay::play(const QString &steps)
         } else if (step == QLatin1String("restart")) {
             m_midend->reset();
         } else if (step == QLatin1String("Q")) {
-            m_midend->choose(TestMidend::Queen);
+            m_midend->choose(Deal::Queen);
         } else if (step == QLatin1String("J1")) {
-            m_midend->choose(TestMidend::Joker1);
+            m_midend->choose(Deal::Joker1);
         } else if (step == QLatin1String("J2")) {
-            m_midend->choose(TestMidend::Joker2);
+            m_midend->choose(Deal::Joker2);
         } else if (step.startsWith(u'k')) {
             m_midend->chooseSlot(step.mid(1).toInt());
         } else if (step == QLatin1String("tick")) {
-            QTimerEvent tick(timer()->timerId());
-            QCoreApplication::sendEvent(timer(), &tick);
+            if (!m_midend->dealNow())
+                qFatal("no deal is due");
         } else if (step == QLatin1String("menu")) {
             m_midend->playerVisitedMenu();
-            m_midend->arrive();
+            m_midend->screenActivated();
         } else if (step == QLatin1String("focus")) {
-            m_midend->arrive();
+            m_midend->screenActivated();
         } else if (step == QLatin1String("hide")) {
-            m_midend->hidden();
-            m_midend->arrive();
+            m_midend->screenHidden();
+            m_midend->screenActivated();
         } else {
             qFatal("no step %s", qPrintable(step));
         }
@@ -328,9 +327,9 @@ void TestMidendPlay::choosesByTheSlotTheCardLiesIn()
 {
     // Placed in 1, 2, 3, then dealt {3, 1, 2}: the Queen lies in slot 3.
     play("start k1");
-    QCOMPARE(m_shown.faces[TestMidend::Queen], QStringLiteral("find"));
+    QCOMPARE(m_shown.faces[Deal::Queen], QStringLiteral("find"));
     play("tick k1");
-    QCOMPARE(m_shown.faces[TestMidend::Joker1], QStringLiteral("miss"));
+    QCOMPARE(m_shown.faces[Deal::Joker1], QStringLiteral("miss"));
     play("tick k3");
     QCOMPARE(m_midend->record().Finds, 1);
     QCOMPARE(m_midend->record().Turns, 3);
@@ -355,7 +354,7 @@ void TestMidendPlay::dealsAfterAResetWithinTheDelay()
     QVERIFY(m_shown.instructions);
     QCOMPARE(m_midend->record().Turns, 0);
     // The Queen still shows the Perp, behind the instructions, until the deal that was due.
-    QCOMPARE(m_shown.faces[TestMidend::Queen], QStringLiteral("find"));
+    QCOMPARE(m_shown.faces[Deal::Queen], QStringLiteral("find"));
     const int deals = m_shown.deals;
     QTRY_COMPARE_WITH_TIMEOUT(m_shown.deals, deals + 1, 2000);
     QVERIFY(m_shown.instructions);
@@ -392,11 +391,11 @@ void TestMidendPlay::failsAtFirstUseAfterCountingTheTurn()
     QCOMPARE(m_midend->record().Attempts, 1);
     if (atTheDeal) {
         QVERIFY(m_shown.failures.isEmpty());
-        QCOMPARE(m_shown.faces[TestMidend::Joker1], QStringLiteral("miss"));
+        QCOMPARE(m_shown.faces[Deal::Joker1], QStringLiteral("miss"));
         play("tick");
         // The deal failed before it drew or turned a card.
         QCOMPARE(m_draws->dealt(), std::size_t(1));
-        QCOMPARE(m_shown.faces[TestMidend::Joker1], QStringLiteral("miss"));
+        QCOMPARE(m_shown.faces[Deal::Joker1], QStringLiteral("miss"));
     } else {
         // The card was not turned and nothing of the choice was written or heard.
         QCOMPARE(QStringList(m_shown.faces.begin(), m_shown.faces.end()).join(u' '), QStringLiteral("back back back"));

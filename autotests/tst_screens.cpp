@@ -6,7 +6,7 @@
 #include "pictures/pictureloader.h"
 #include "rules/ratingtexts.h"
 #include "rules/testrecord.h"
-#include "screens/card.h"
+#include "screens/cardview.h"
 #include "screens/cardtable.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
@@ -270,7 +270,7 @@ void TestScreens::laysOutTheCards()
                                                           {"Joker1", 2, Twips::rect(5040, 2640, 1605, 2190)},
                                                           {"Joker2", 3, Twips::rect(7440, 2640, 1605, 2190)}};
     for (const auto &[name, slot, geometry] : cards) {
-        const Card *card = findControl<Card>(screen, name);
+        const CardView *card = findControl<CardView>(screen, name);
         QCOMPARE(card->parent(), table);
         QCOMPARE(card->geometry(), geometry);
         // Undealt, each lies in the slot of its design position.
@@ -367,7 +367,7 @@ void TestScreens::stacksInstructionsOverCardsAndButtonsOverAll()
     TestScreen *screen = openTestScreen(m_menu.get());
     QWidget *area = screen->centralWidget();
     QWidget *frame = findControl(screen, "Frame1");
-    const QPoint overQueen = findControl<Card>(screen, "Queen")->geometry().center();
+    const QPoint overQueen = findControl<CardView>(screen, "Queen")->geometry().center();
     QVERIFY(frame->isAncestorOf(area->childAt(overQueen)));
     QCOMPARE(area->childAt(Twips::point(4930, 6605)), findControl(screen, "Starttestbutton"));
 

@@ -4,7 +4,7 @@
 #include "rules/deal.h"
 #include "rules/ratingtexts.h"
 #include "rules/slotdraws.h"
-#include "screens/card.h"
+#include "screens/cardview.h"
 #include "screens/cardtable.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
@@ -146,7 +146,7 @@ bool TestSoak::randomEvent()
         return false;
     case 2:
         if (findControl<QTimer>(m_screen, "Timer1")->isActive())
-            tick(m_screen);
+            redealNow(m_screen);
         return false;
     default:
         clickAt(m_targets[target(m_random)]);
@@ -158,7 +158,7 @@ int TestSoak::faceUpCards() const
 {
     int faceUp = 0;
     for (const char *name : {"Queen", "Joker1", "Joker2"})
-        faceUp += m_faces.contains(findControl<Card>(m_screen, name)->picture().toImage()) ? 1 : 0;
+        faceUp += m_faces.contains(findControl<CardView>(m_screen, name)->picture().toImage()) ? 1 : 0;
     return faceUp;
 }
 
@@ -173,7 +173,7 @@ void TestSoak::checkState(int step)
     if (m_draws->dealt > 0) {
         QList<int> taken;
         for (const char *name : {"Queen", "Joker1", "Joker2"}) {
-            auto *card = findControl<Card>(m_screen, name);
+            auto *card = findControl<CardView>(m_screen, name);
             const int slot = card->slot();
             taken << slot;
             QVERIFY2(slot >= 1 && slot <= 3, qPrintable(where + name + " in slot " + QString::number(slot)));

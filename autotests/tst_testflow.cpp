@@ -1,7 +1,7 @@
 #include "midend/testmidend.h"
 #include "pictures/picturefile.h"
 #include "pictures/pictureloader.h"
-#include "screens/card.h"
+#include "screens/cardview.h"
 #include "screens/cardtable.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
@@ -71,7 +71,7 @@ private:
     // A choice, then the deal that follows it.
     void turn(const char *card);
     QTimer *redealTimer() const { return findControl<QTimer>(m_screen, "Timer1"); }
-    Card *card(const char *name) const { return findControl<Card>(m_screen, name); }
+    CardView *card(const char *name) const { return findControl<CardView>(m_screen, name); }
     CardTable *table() const { return findControl<CardTable>(m_screen, "cardTable"); }
     QWidget *control(const char *name) const;
     QString text(const char *label) const;
@@ -135,7 +135,7 @@ void TestFlow::choose(const char *name)
 void TestFlow::turn(const char *card)
 {
     choose(card);
-    tick(m_screen);
+    redealNow(m_screen);
 }
 
 QImage TestFlow::pictureOf(const char *name) const
@@ -190,7 +190,7 @@ void TestFlow::startsTheFirstTestFromDrawnSlots()
     QVERIFY(!redealTimer()->isActive());
     choose("Joker2");
     QCOMPARE(m_screen->midend()->record().Finds, 0);
-    tick(m_screen);
+    redealNow(m_screen);
 
     // Later tests start from the slots of the last deal, as every test after a deal does.
     for (int number = 2; number <= 20; ++number)
@@ -301,7 +301,7 @@ void TestFlow::takesNoChoiceWhileACardShowsItsFace()
     QVERIFY2(redealTimer()->remainingTime() < 500, qPrintable(QString::number(redealTimer()->remainingTime())));
 
     // Once the deal has turned the cards face down, the next choice counts.
-    tick(m_screen);
+    redealNow(m_screen);
     choose(qPrintable(second));
     QCOMPARE(m_screen->midend()->record().Turns, 2);
 }
@@ -323,7 +323,7 @@ void TestFlow::playsAWholeTestAndGoesBackToTheMenu()
     QVERIFY(shown("Exitprog"));
     QCOMPARE(pictureOf("Queen"), pictureFile(PictureFile::find));
 
-    tick(m_screen);
+    redealNow(m_screen);
     choose("Joker1");
     QCOMPARE(m_screen->midend()->record().Turns, 21);
     QVERIFY(!m_screen->isVisible());
@@ -510,7 +510,7 @@ void TestFlow::dealsFaceDownIntoTheDrawnSlots()
     const char *cards[] = {"Queen", "Joker1", "Joker2"};
     const Deal::Slots expected{3, 1, 2};
     for (std::size_t i = 0; i < 3; ++i) {
-        const Card *dealt = card(cards[i]);
+        const CardView *dealt = card(cards[i]);
         QCOMPARE(dealt->picture().toImage(), faceDown);
         QCOMPARE(dealt->slot(), expected[i]);
         QCOMPARE(dealt->pos(), CardTable::slotCorner(expected[i]));
@@ -559,7 +559,7 @@ void TestFlow::everyDealPaintsTheSame()
         QTest::keyClick(m_screen, Qt::Key_2);
         QTest::qWait(20);
         log.painted.clear();
-        tick(m_screen);
+        redealNow(m_screen);
         QTest::qWait(20);
         QCOMPARE(scripted->dealt(), deal + 1);
         QVERIFY(!log.painted.isEmpty());
@@ -611,7 +611,7 @@ void TestFlow::takesNoChoiceDuringTheDealsYields()
                 QMetaObject::invokeMethod(m_screen, [this] { QTest::keyClick(m_screen, Qt::Key_1); }, Qt::QueuedConnection);
         }
     };
-    tick(m_screen);
+    redealNow(m_screen);
     m_draws->onDraw = nullptr;
     QCOMPARE(m_draws->dealt(), std::size_t(2));
     QCOMPARE(m_screen->midend()->record().Attempts, 1);
@@ -669,7 +669,7 @@ void TestFlow::failsAtFirstUseAfterCountingTheTurn()
     if (atTheDeal) {
         QCOMPARE(failures.size(), 0);
         QCOMPARE(pictureOf(qPrintable(card)), pictureFile(PictureFile::miss));
-        tick(m_screen);
+        redealNow(m_screen);
         // Only the placement of StartTest; the deal failed before it drew.
         QCOMPARE(m_draws->dealt(), std::size_t(1));
     }

@@ -8,7 +8,7 @@
 #include "pictures/picturefile.h"
 #include "pictures/pictureloader.h"
 #include "screens/accessibility.h"
-#include "screens/card.h"
+#include "screens/cardview.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
 #include "screens/testscreen.h"
@@ -133,7 +133,7 @@ int main(int argc, char *argv[])
     });
     auto *start = findControl<QPushButton>(screen, "Starttestbutton");
     auto *restart = findControl<QPushButton>(screen, "Restart");
-    const auto *joker = findControl<Card>(screen, "Joker1");
+    const auto *joker = findControl<CardView>(screen, "Joker1");
     QTest::mouseClick(start, Qt::LeftButton);
 
     QWidget bareArea;
@@ -156,7 +156,7 @@ int main(int argc, char *argv[])
                 QTest::mouseClick(start, Qt::LeftButton);
             }
             // A choice waits for the deal after the one before.
-            tick(screen);
+            redealNow(screen);
             QCoreApplication::processEvents();
             return millisecondsFor([&] {
                 clickCard(joker);
@@ -171,7 +171,7 @@ int main(int argc, char *argv[])
             });
         });
 
-    single("one deal", [&] { return millisecondsFor([&] { tick(screen); }); });
+    single("one deal", [&] { return millisecondsFor([&] { redealNow(screen); }); });
     const QString faceDownPath = PictureFile::inProgramFolder(PictureFile::faceDown);
     PictureLoader loader(gameExecutable());
     if (!loader.load(faceDownPath).error.isEmpty())

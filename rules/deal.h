@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <functional>
 
 class SlotDraws;
@@ -10,8 +11,16 @@ namespace Deal {
 
 constexpr int slotCount = 3;
 
-// Slot numbers 1 to 3, in the order Queen, Joker1, Joker2.
+// The three cards in deal order: the Queen hides the Perp, either Joker is a miss.
+enum Card { Queen, Joker1, Joker2 };
+// Their names, in deal order.
+inline constexpr std::array<const char *, slotCount> cardNames{"Queen", "Joker1", "Joker2"};
+
+// Slot numbers 1 to 3, in deal order.
 using Slots = std::array<int, slotCount>;
+
+// A choice is followed by a deal after this delay.
+inline constexpr std::chrono::milliseconds redealDelay{750};
 
 int slotFromDraw(float draw);
 
