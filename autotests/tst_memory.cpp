@@ -1,4 +1,5 @@
 #include "pictures/pictureloader.h"
+#include "rules/deal.h"
 #include "screens/cardview.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
@@ -77,13 +78,12 @@ void TestMemory::staysTheSameSizeOverManyTurns()
 {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> pick(0, 2);
-    const char *cards[] = {"Queen", "Joker1", "Joker2"};
     long afterWarmUp = 0;
     long halfway = 0;
     for (int turn = 0; turn < turns; ++turn) {
         if (!m_screen || !m_screen->isVisible())
             startTest();
-        clickCard(findControl<CardView>(m_screen, cards[pick(random)]));
+        clickCard(findControl<CardView>(m_screen, Deal::cardNames[std::size_t(pick(random))]));
         redealNow(m_screen);
         QCoreApplication::processEvents();
         if (turn + 1 == warmUpTurns)

@@ -157,7 +157,7 @@ bool TestSoak::randomEvent()
 int TestSoak::faceUpCards() const
 {
     int faceUp = 0;
-    for (const char *name : {"Queen", "Joker1", "Joker2"})
+    for (const char *name : Deal::cardNames)
         faceUp += m_faces.contains(findControl<CardView>(m_screen, name)->picture().toImage()) ? 1 : 0;
     return faceUp;
 }
@@ -172,7 +172,7 @@ void TestSoak::checkState(int step)
 
     if (m_draws->dealt > 0) {
         QList<int> taken;
-        for (const char *name : {"Queen", "Joker1", "Joker2"}) {
+        for (const char *name : Deal::cardNames) {
             auto *card = findControl<CardView>(m_screen, name);
             const int slot = card->slot();
             taken << slot;
