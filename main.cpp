@@ -1,4 +1,5 @@
 #include "decoder/role.h"
+#include "pictures/pictureloader.h"
 #include "screens/accessibility.h"
 #include "screens/failurereport.h"
 #include "screens/fonts.h"
@@ -39,7 +40,11 @@ int main(int argc, char *argv[])
     const UiAutomationGuard automationGuard;
 
     FailureReport failureReport;
-    MenuScreen menu;
+    // The game is its own picture decoder: the program as the system reports it running (on
+    // Linux, /proc/self/exe), wherever it lies. Made before the menu, so that the decoder has
+    // started long before the training button opens the test screen, which then shows at once.
+    PictureLoader pictures(QCoreApplication::applicationFilePath());
+    MenuScreen menu(&pictures);
     QObject::connect(&menu, &MenuScreen::exitRequested, &app, [] { QCoreApplication::exit(EXIT_SUCCESS); });
     QObject::connect(&menu, &MenuScreen::failed, &failureReport, &FailureReport::report);
     menu.show();

@@ -1,11 +1,13 @@
 #include "midend/testmidend.h"
+#include "pictures/pictureloader.h"
 #include "screens/accessibility.h"
-#include "screens/card.h"
+#include "screens/cardview.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
 #include "screens/testscreen.h"
 #include "testsupport/drivers.h"
 #include "testsupport/findcontrol.h"
+#include "testsupport/gameexecutable.h"
 #include "testsupport/scripteddraws.h"
 
 #include <QAccessible>
@@ -130,6 +132,8 @@ private:
     QList<QAccessibleInterface *> cardsAsRead() const;
     QWidget *control(const char *name) const { return findControl(m_screen, name); }
 
+    // One for the run, as the program has.
+    PictureLoader m_pictures{gameExecutable()};
     std::unique_ptr<MenuScreen> m_menu;
     TestScreen *m_screen = nullptr;
 };
@@ -142,7 +146,7 @@ void TestAccessibility::initTestCase()
 
 void TestAccessibility::init()
 {
-    m_menu = std::make_unique<MenuScreen>();
+    m_menu = std::make_unique<MenuScreen>(&m_pictures);
     m_menu->show();
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
     QTest::keyClick(findControl<QPushButton>(m_menu.get(), "Command1"), Qt::Key_Space);
@@ -178,10 +182,9 @@ void TestAccessibility::readsTheCardsBySlotInScreenOrder_data()
 void TestAccessibility::readsTheCardsBySlotInScreenOrder()
 {
     QFETCH(Deal::Slots, order);
-    if (order[0] != 0) {
+    // StartTest places the cards in the slots drawn.
+    if (order[0] != 0)
         m_screen->midend()->setSlotDraws(std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{order}));
-        tick(m_screen);
-    }
     QTest::mouseClick(control("Starttestbutton"), Qt::LeftButton);
 
     QAccessibleInterface *surface = QAccessible::queryAccessibleInterface(m_screen->centralWidget());
@@ -223,12 +226,12 @@ void TestAccessibility::choosesTheCardInASlotWithItsKey()
     QTest::mouseClick(control("Starttestbutton"), Qt::LeftButton);
     QTest::keyClick(m_screen, Qt::Key_1);
     QCOMPARE(m_screen->midend()->record().Finds, 1);
-    tick(m_screen);
+    redealNow(m_screen);
     // The Queen now lies in slot 2.
     QTest::keyClick(m_screen, Qt::Key_1);
-    tick(m_screen);
+    redealNow(m_screen);
     QTest::keyClick(m_screen, Qt::Key_3);
-    tick(m_screen);
+    redealNow(m_screen);
     QCOMPARE(m_screen->midend()->record().Finds, 1);
     QTest::keyClick(m_screen, Qt::Key_2);
     QCOMPARE(m_screen->midend()->record().Finds, 2);
@@ -253,7 +256,7 @@ void TestAccessibility::pressesOnlyAnUncoveredCardAfterItsDeal()
     // Presses flooded across the deal choose nothing: in its yields the cards still lie
     // where they were.
     scripted->onDraw = [&] { QMetaObject::invokeMethod(m_screen, press, Qt::QueuedConnection); };
-    tick(m_screen);
+    redealNow(m_screen);
     scripted->onDraw = nullptr;
     QCOMPARE(m_screen->midend()->record().Turns, 1);
     press();
@@ -309,7 +312,7 @@ void TestAccessibility::playsATestFromTheKeyboard()
     QCOMPARE(QApplication::focusWidget(), table);
     for (int turn = 1; turn <= 20; ++turn) {
         QTest::keyClick(m_screen, Qt::Key_2);
-        tick(m_screen);
+        redealNow(m_screen);
         QCOMPARE(QApplication::focusWidget(), table);
     }
     QVERIFY(restart->isVisible());
@@ -334,7 +337,7 @@ void TestAccessibility::announcesWhatEachChoiceShows()
     const auto choose = [this](int slot) {
         QTest::keyClick(m_screen, Qt::Key_0 + slot);
         const QStringList said = heardNotices;
-        tick(m_screen);
+        redealNow(m_screen);
         // The deal says nothing.
         QCOMPARE(heardNotices, said);
     };
@@ -379,14 +382,18 @@ void TestAccessibility::nothingReadableFollowsTheQueen()
     auto draws = std::make_unique<ScriptedDraws>(twice);
     ScriptedDraws *scripted = draws.get();
     m_screen->midend()->setSlotDraws(std::move(draws));
-    QTest::mouseClick(control("Starttestbutton"), Qt::LeftButton);
 
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_screen);
     QStringList first;
     for (std::size_t dealt = 1; dealt < twice.size(); ++dealt) {
+        // A deal follows a choice: each time the first choice of a new test, a miss, so that
+        // what it wrote is the same whichever slot the Joker lay in.
+        m_screen->midend()->reset();
+        QTest::mouseClick(control("Starttestbutton"), Qt::LeftButton);
+        QTest::keyClick(m_screen, Qt::Key(Qt::Key_0 + m_screen->midend()->slotOf(Deal::Joker1)));
         heardEvents.clear();
         heardObjects.clear();
-        tick(m_screen);
+        redealNow(m_screen);
         QCOMPARE(scripted->dealt(), dealt + 1);
         // What the events said, what the objects they named now tell, and the whole tree.
         QStringList seen = heardEvents;

@@ -1,5 +1,6 @@
 #include "decoder/protocol.h"
-#include "screens/pictureloader.h"
+#include "pictures/pictureloader.h"
+#include "testsupport/gameexecutable.h"
 #include "testsupport/hostilepictures.h"
 
 #include <QBuffer>
@@ -220,7 +221,7 @@ void TestConfinement::decodesEveryKindOfPictureUnderTheFilter()
     QFETCH(QString, path);
     QFETCH(QSize, size);
 
-    PictureLoader loader;
+    PictureLoader loader(gameExecutable());
     const PictureLoader::Loaded loaded = loader.load(path);
     QCOMPARE(loaded.error, QString());
     QCOMPARE(loaded.picture.size(), size);
@@ -231,7 +232,7 @@ void TestConfinement::decodesInAFilteredProcessWithNothingOfThePlayers()
 #ifdef JUSTICE_SANITIZE
     QSKIP("the sanitizer build keeps the file system and every call for its leak check");
 #else
-    PictureLoader loader;
+    PictureLoader loader(gameExecutable());
     const PictureLoader::Loaded loaded = loader.load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Perp.jpg")));
     QCOMPARE(loaded.error, QString());
     const QList<qint64> running = decoders();
@@ -271,7 +272,7 @@ void TestConfinement::startsTheDecoderWithItsStandardStreamsOnly()
     QVERIFY(held > STDERR_FILENO);
     const auto closeHeld = qScopeGuard([held] { ::close(held); });
 
-    PictureLoader loader;
+    PictureLoader loader(gameExecutable());
     QCOMPARE(loader.load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Perp.jpg"))).error, QString());
     const QList<qint64> running = decoders();
     QCOMPARE(running.size(), 1);
@@ -319,7 +320,7 @@ void TestConfinement::convertsLargePicturesWhateverAThreadWouldTake()
     QVERIFY(::setrlimit(RLIMIT_STACK, &large) == 0);
     const auto restore = qScopeGuard([&stack] { ::setrlimit(RLIMIT_STACK, &stack); });
 
-    PictureLoader loader;
+    PictureLoader loader(gameExecutable());
     const PictureLoader::Loaded loaded = loader.load(path);
     QCOMPARE(loaded.error, QString());
     QCOMPARE(loaded.picture.size(), QSize(1024, 1024));

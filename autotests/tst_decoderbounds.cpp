@@ -1,9 +1,9 @@
 #include "decoder/protocol.h"
-#include "screens/decodebound.h"
-#include "screens/decodermessages.h"
-#include "screens/decoderprogram.h"
+#include "pictures/decodebound.h"
+#include "pictures/decodermessages.h"
+#include "pictures/pictureloader.h"
 #include "screens/failurereport.h"
-#include "screens/pictureloader.h"
+#include "testsupport/gameexecutable.h"
 #include "testsupport/residentsize.h"
 
 #include <QApplication>
@@ -275,7 +275,7 @@ void TestDecoderBounds::stopsADecodeThatMisbehaves()
 // and reads no file that markup names.
 void TestDecoderBounds::showsOutsideTextAsItIs()
 {
-    PictureLoader loader(nullptr);
+    PictureLoader loader(gameExecutable());
     const QString markup = QStringLiteral(R"(<img src="holiday.png"> & <b>mine)");
     const PictureLoader::Loaded loaded = loader.load(QDir(m_folder.filePath(markup)).filePath(QStringLiteral("Perp.jpg")));
     QVERIFY2(loaded.error.contains(markup), qPrintable(loaded.error));
@@ -349,7 +349,7 @@ void TestDecoderBounds::decodesOnAProcessorSharedWithBusyLoops()
     for (const char *name : {"CrestofJustice.jpg", "Perp.jpg", "Zumbrel3.jpg"})
         paths << QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name));
     paths << write(QStringLiteral("photo.jpg"), HostilePictures::progressivePhoto({1024, 1024}));
-    PictureLoader loader(nullptr);
+    PictureLoader loader(gameExecutable());
     for (const QString &path : std::as_const(paths)) {
         const PictureLoader::Loaded loaded = loader.load(path);
         QCOMPARE(loaded.error, QString());
@@ -388,7 +388,7 @@ void TestDecoderBounds::boundsWhatTheLibrariesSay()
     icon += png;
 
     QProcess decoder;
-    decoder.start(DecoderProgram::program().path, {QString::fromLatin1(DecoderProtocol::roleArgument)});
+    decoder.start(gameExecutable(), {QString::fromLatin1(DecoderProtocol::roleArgument)});
     QVERIFY2(decoder.waitForStarted(), qPrintable(decoder.errorString()));
     const auto reply = [&decoder](qint64 bytes) {
         while (decoder.bytesAvailable() < bytes) {

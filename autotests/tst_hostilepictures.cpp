@@ -1,4 +1,5 @@
-#include "screens/pictureloader.h"
+#include "pictures/pictureloader.h"
+#include "testsupport/gameexecutable.h"
 #include "testsupport/hostilepictures.h"
 #include "testsupport/residentsize.h"
 
@@ -87,7 +88,7 @@ void TestHostilePictures::boundsWhatTheChecksMiss()
     QFETCH(QString, path);
     QFETCH(QString, reason);
 
-    PictureLoader loader;
+    PictureLoader loader(gameExecutable());
     const PictureLoader::Loaded loaded = loader.load(path);
     if (reason.isEmpty()) {
         QCOMPARE(loaded.error, QString());

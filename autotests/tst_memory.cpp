@@ -1,9 +1,12 @@
-#include "screens/card.h"
+#include "pictures/pictureloader.h"
+#include "rules/deal.h"
+#include "screens/cardview.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
 #include "screens/testscreen.h"
 #include "testsupport/drivers.h"
 #include "testsupport/findcontrol.h"
+#include "testsupport/gameexecutable.h"
 #include "testsupport/residentsize.h"
 #include "testsupport/scripteddraws.h"
 
@@ -46,6 +49,8 @@ private slots:
 private:
     void startTest();
 
+    // One for the run, as the program has.
+    PictureLoader m_pictures{gameExecutable()};
     std::unique_ptr<MenuScreen> m_menu;
     TestScreen *m_screen = nullptr;
 };
@@ -55,7 +60,7 @@ void TestMemory::initTestCase()
     if (residentKiB() < 0)
         QSKIP("the system does not tell the resident size");
     Fonts::installSubstitutes();
-    m_menu = std::make_unique<MenuScreen>();
+    m_menu = std::make_unique<MenuScreen>(&m_pictures);
     m_menu->show();
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
 }
@@ -73,14 +78,13 @@ void TestMemory::staysTheSameSizeOverManyTurns()
 {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> pick(0, 2);
-    const char *cards[] = {"Queen", "Joker1", "Joker2"};
     long afterWarmUp = 0;
     long halfway = 0;
     for (int turn = 0; turn < turns; ++turn) {
         if (!m_screen || !m_screen->isVisible())
             startTest();
-        clickCard(findControl<Card>(m_screen, cards[pick(random)]));
-        tick(m_screen);
+        clickCard(findControl<CardView>(m_screen, Deal::cardNames[std::size_t(pick(random))]));
+        redealNow(m_screen);
         QCoreApplication::processEvents();
         if (turn + 1 == warmUpTurns)
             afterWarmUp = residentKiB();

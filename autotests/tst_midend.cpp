@@ -1,6 +1,7 @@
 #include "midend/testmidend.h"
-#include "screens/picturefile.h"
-#include "screens/pictureloader.h"
+#include "pictures/picturefile.h"
+#include "pictures/pictureloader.h"
+#include "testsupport/gameexecutable.h"
 #include "testsupport/scripteddraws.h"
 
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
-#include <QTimerEvent>
 
 #include <array>
 #include <memory>
@@ -20,7 +20,7 @@ namespace {
 struct Shown
 {
     bool instructions = false;
-    bool finalButtons = false;
+    bool testOver = false;
     QString wins;
     QString percent;
     std::array<QString, Deal::slotCount> faces{"back", "back", "back"};
@@ -30,7 +30,29 @@ struct Shown
     QStringList failures;
 };
 
+// One game: the steps played, and what the record and a screen show after them.
+struct Game
+{
+    QString steps{};
+    int finds = 0;
+    // Attempts too.
+    int turns = 0;
+    QString wins{};
+    QString percent{};
+    // The faces of Queen, Joker1 and Joker2.
+    QString faces = QStringLiteral("back back back");
+    bool instructions = false;
+    bool testOver = false;
+    int handOvers = 0;
+    // The results heard.
+    int heard = 0;
+    // Timer1 is armed.
+    bool dealDue = false;
+};
+
 }
+
+Q_DECLARE_METATYPE(Game)
 
 class TestMidendPlay : public QObject
 {
@@ -41,9 +63,10 @@ private slots:
     void init();
     void cleanup();
 
+    void setsUpTheRedealTimer();
     void playsAGame_data();
     void playsAGame();
-    void showsOnlyTheInstructionsOnArrival();
+    void anIgnoredChoiceLeavesTheDealWhereItWas();
     void dealsIntoTheDrawnSlots();
     void choosesByTheSlotTheCardLiesIn();
     void dealsAfterAResetWithinTheDelay_data();
@@ -53,9 +76,10 @@ private slots:
 
 private:
     // Plays the steps, separated by spaces: "start", "restart", "Q", "J1" and "J2" (a click on
-    // that card), "k1" to "k3" (the key of that slot), "tick" (the re-deal timer's tick), "menu"
-    // (the player acts on the menu screen and comes back), "focus" (the focus alone goes to the
-    // menu screen and back), "hide" (the program hides the screen, which is shown again).
+    // that card), "k1" to "k3" (the key of that slot), "deal" (the deal the re-deal timer is
+    // armed for, at once), "menu" (the player acts on the menu screen and comes back), "focus"
+    // (the focus alone goes to the menu screen and back), "hide" (the program hides the screen,
+    // which is shown again).
     void play(const QString &steps);
     QTimer *timer() const { return m_midend->findChild<QTimer *>(QStringLiteral("Timer1")); }
     QString faceOf(const QPixmap &picture) const;
@@ -80,7 +104,7 @@ void TestMidendPlay::initTestCase()
 
 void TestMidendPlay::init()
 {
-    m_pictures = std::make_unique<PictureLoader>();
+    m_pictures = std::make_unique<PictureLoader>(gameExecutable());
     m_midend = std::make_unique<TestMidend>(m_pictures.get());
     // StartTest places the cards where they were laid out, then the deals follow.
     auto draws = std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{1, 2, 3}, {3, 1, 2}, {2, 3, 1}});
@@ -89,29 +113,29 @@ void TestMidendPlay::init()
     m_shown = {};
 
     TestMidend *midend = m_midend.get();
-    connect(midend, &TestMidend::instructionsShown, this, [this] {
+    connect(midend, &TestMidend::testReset, this, [this] {
         m_shown.instructions = true;
-        m_shown.finalButtons = false;
+        m_shown.testOver = false;
         m_shown.wins.clear();
         m_shown.percent.clear();
     });
-    connect(midend, &TestMidend::instructionsHidden, this, [this] { m_shown.instructions = false; });
+    connect(midend, &TestMidend::cardsUncovered, this, [this] { m_shown.instructions = false; });
     connect(midend, &TestMidend::winsChanged, this, [this](const QString &text) { m_shown.wins = text; });
     connect(midend, &TestMidend::percentChanged, this, [this](const QString &text) { m_shown.percent = text; });
-    connect(midend, &TestMidend::finalButtonsShown, this, [this] { m_shown.finalButtons = true; });
-    connect(midend, &TestMidend::cardTurned, this, [this](TestMidend::Card card, const QPixmap &picture) {
+    connect(midend, &TestMidend::testOver, this, [this] { m_shown.testOver = true; });
+    connect(midend, &TestMidend::cardTurned, this, [this](Deal::Card card, const QPixmap &picture) {
         m_shown.faces[card] = faceOf(picture);
     });
     connect(midend, &TestMidend::cardsDealt, this, [this](const QPixmap &faceDown) {
         ++m_shown.deals;
         m_shown.faces.fill(faceOf(faceDown));
     });
-    connect(midend, &TestMidend::resultShown, this, [this](const QString &words) { m_shown.heard << words; });
+    connect(midend, &TestMidend::choiceRated, this, [this](const QString &words) { m_shown.heard << words; });
     connect(midend, &TestMidend::handedOver, this, [this] { ++m_shown.handOvers; });
     connect(midend, &TestMidend::failed, this, [this](const QString &message) { m_shown.failures << message; });
 
     // The test screen is shown for the first time.
-    m_midend->arrive();
+    m_midend->screenActivated();
 }
 
 void TestMidendPlay::cleanup()
@@ -142,24 +166,24 @@ void TestMidendPlay::play(const QString &steps)
         } else if (step == QLatin1String("restart")) {
             m_midend->reset();
         } else if (step == QLatin1String("Q")) {
-            m_midend->choose(TestMidend::Queen);
+            m_midend->choose(Deal::Queen);
         } else if (step == QLatin1String("J1")) {
-            m_midend->choose(TestMidend::Joker1);
+            m_midend->choose(Deal::Joker1);
         } else if (step == QLatin1String("J2")) {
-            m_midend->choose(TestMidend::Joker2);
+            m_midend->choose(Deal::Joker2);
         } else if (step.startsWith(u'k')) {
             m_midend->chooseSlot(step.mid(1).toInt());
-        } else if (step == QLatin1String("tick")) {
-            QTimerEvent tick(timer()->timerId());
-            QCoreApplication::sendEvent(timer(), &tick);
+        } else if (step == QLatin1String("deal")) {
+            if (!m_midend->dealNow())
+                qFatal("no deal is due");
         } else if (step == QLatin1String("menu")) {
             m_midend->playerVisitedMenu();
-            m_midend->arrive();
+            m_midend->screenActivated();
         } else if (step == QLatin1String("focus")) {
-            m_midend->arrive();
+            m_midend->screenActivated();
         } else if (step == QLatin1String("hide")) {
-            m_midend->hidden();
-            m_midend->arrive();
+            m_midend->screenHidden();
+            m_midend->screenActivated();
         } else {
             qFatal("no step %s", qPrintable(step));
         }
@@ -176,125 +200,155 @@ QString repeated(const QString &turn, int times)
     return turns.join(u' ');
 }
 
-const QString missOfOne = QStringLiteral("You failed to locate the Perp.\r\nSo far you have found the Perp 0 times.\r\n"
-                                         "You have made 1 attempts to find the Perp.");
-const QString findOfOne = QStringLiteral("You have found the Perp 1 times.\r\nYou have made 1 attempts to find the Perp.");
+QString missText(int finds, int attempts)
+{
+    return QStringLiteral("You failed to locate the Perp.\r\nSo far you have found the Perp %1 times.\r\n"
+                          "You have made %2 attempts to find the Perp.").arg(finds).arg(attempts);
+}
 
+QString findText(int finds, int attempts)
+{
+    return QStringLiteral("You have found the Perp %1 times.\r\nYou have made %2 attempts to find the Perp.")
+        .arg(finds).arg(attempts);
+}
+
+QString rating(const char *figure)
+{
+    return QStringLiteral("Your current vlo rating is %1%").arg(QLatin1String(figure));
+}
+
+}
+
+void TestMidendPlay::setsUpTheRedealTimer()
+{
+    // The midend of init() has seen its screen's first arrival.
+    QVERIFY(m_shown.instructions);
+    QVERIFY(!timer()->isActive());
+    // The design positions: the Queen leftmost.
+    QCOMPARE(m_midend->cardSlots(), (Deal::Slots{1, 2, 3}));
+
+    // Created armed; the arrival that follows the first showing disarms it before it ticks.
+    const TestMidend fresh(m_pictures.get());
+    const auto *armed = fresh.findChild<QTimer *>(QStringLiteral("Timer1"));
+    QVERIFY(armed->isActive());
+    QCOMPARE(armed->interval(), 750);
+    QCOMPARE(armed->timerType(), Qt::PreciseTimer);
+    QVERIFY(armed->isSingleShot());
 }
 
 void TestMidendPlay::playsAGame_data()
 {
-    QTest::addColumn<QString>("steps");
-    QTest::addColumn<int>("finds");
-    QTest::addColumn<int>("turns");
-    QTest::addColumn<QString>("wins");
-    QTest::addColumn<QString>("percent");
-    // The faces of Queen, Joker1 and Joker2.
-    QTest::addColumn<QString>("faces");
-    QTest::addColumn<bool>("instructions");
-    QTest::addColumn<bool>("finalButtons");
-    QTest::addColumn<int>("handOvers");
-    QTest::addColumn<int>("heard");
-    QTest::addColumn<bool>("dealDue");
+    QTest::addColumn<Game>("game");
 
-    QTest::newRow("nothing taken under the instructions")
-        << "Q J1 k1" << 0 << 0 << "" << "" << "back back back" << true << false << 0 << 0 << false;
-    QTest::newRow("a find") << "start Q" << 1 << 1 << findOfOne << "Your current vlo rating is 100%"
-                            << "find back back" << false << false << 0 << 1 << true;
-    QTest::newRow("a miss") << "start J1" << 0 << 1 << missOfOne << "Your current vlo rating is 0%"
-                            << "back miss back" << false << false << 0 << 1 << true;
-    QTest::newRow("the other miss") << "start J2" << 0 << 1 << missOfOne << "Your current vlo rating is 0%"
-                                    << "back back miss" << false << false << 0 << 1 << true;
-    QTest::newRow("no choice while a card shows its face")
-        << "start J1 Q J2 J1" << 0 << 1 << missOfOne << "Your current vlo rating is 0%" << "back miss back"
-        << false << false << 0 << 1 << true;
+    QTest::newRow("nothing taken under the instructions") << Game{.steps = "Q J1 k1", .instructions = true};
+    QTest::newRow("a find") << Game{.steps = "start Q", .finds = 1, .turns = 1, .wins = findText(1, 1),
+                                    .percent = rating("100"), .faces = "find back back", .heard = 1, .dealDue = true};
+    QTest::newRow("a miss") << Game{.steps = "start J1", .turns = 1, .wins = missText(0, 1), .percent = rating("0"),
+                                    .faces = "back miss back", .heard = 1, .dealDue = true};
+    QTest::newRow("the other miss") << Game{.steps = "start J2", .turns = 1, .wins = missText(0, 1),
+                                            .percent = rating("0"), .faces = "back back miss", .heard = 1,
+                                            .dealDue = true};
+    // While a card shows its face, until its deal, no choice is taken and the deal stays due.
+    QTest::newRow("the turned Queen") << Game{.steps = "start Q Q", .finds = 1, .turns = 1, .wins = findText(1, 1),
+                                              .percent = rating("100"), .faces = "find back back", .heard = 1,
+                                              .dealDue = true};
+    QTest::newRow("a Joker after the Queen") << Game{.steps = "start Q J2", .finds = 1, .turns = 1,
+                                                     .wins = findText(1, 1), .percent = rating("100"),
+                                                     .faces = "find back back", .heard = 1, .dealDue = true};
+    QTest::newRow("the Queen after a Joker") << Game{.steps = "start J1 Q", .turns = 1, .wins = missText(0, 1),
+                                                     .percent = rating("0"), .faces = "back miss back", .heard = 1,
+                                                     .dealDue = true};
+    QTest::newRow("the turned Joker") << Game{.steps = "start J1 J1", .turns = 1, .wins = missText(0, 1),
+                                              .percent = rating("0"), .faces = "back miss back", .heard = 1,
+                                              .dealDue = true};
+    QTest::newRow("the other Joker") << Game{.steps = "start J1 J2", .turns = 1, .wins = missText(0, 1),
+                                             .percent = rating("0"), .faces = "back miss back", .heard = 1,
+                                             .dealDue = true};
+    QTest::newRow("one deal for the choices within the delay")
+        << Game{.steps = "start J1 J2 Q deal", .turns = 1, .wins = missText(0, 1), .percent = rating("0"), .heard = 1};
     QTest::newRow("the deal turns every card face down")
-        << "start Q tick" << 1 << 1 << findOfOne << "Your current vlo rating is 100%" << "back back back"
-        << false << false << 0 << 1 << false;
-    QTest::newRow("one in three")
-        << "start J1 tick Q tick J2 tick" << 1 << 3
-        << "You failed to locate the Perp.\r\nSo far you have found the Perp 1 times.\r\n"
-           "You have made 3 attempts to find the Perp."
-        << "Your current vlo rating is 33.33%" << "back back back" << false << false << 0 << 3 << false;
-    QTest::newRow("the 19th choice")
-        << "start " + repeated("J1 tick", 18) + " Q" << 1 << 19
-        << "You have found the Perp 1 times.\r\nYou have made 19 attempts to find the Perp."
-        << "Your current vlo rating is 5.26%" << "find back back" << false << false << 0 << 19 << true;
+        << Game{.steps = "start Q deal", .finds = 1, .turns = 1, .wins = findText(1, 1), .percent = rating("100"),
+                .heard = 1};
+    QTest::newRow("one in three") << Game{.steps = "start J1 deal Q deal J2 deal", .finds = 1, .turns = 3,
+                                          .wins = missText(1, 3), .percent = rating("33.33"), .heard = 3};
+    QTest::newRow("two in three") << Game{.steps = "start Q deal J2 deal Q", .finds = 2, .turns = 3,
+                                          .wins = findText(2, 3), .percent = rating("66.67"),
+                                          .faces = "find back back", .heard = 3, .dealDue = true};
+    QTest::newRow("the Queen twice") << Game{.steps = "start Q deal Q", .finds = 2, .turns = 2, .wins = findText(2, 2),
+                                             .percent = rating("100"), .faces = "find back back", .heard = 2,
+                                             .dealDue = true};
+    QTest::newRow("a Joker twice") << Game{.steps = "start J1 deal J1", .turns = 2, .wins = missText(0, 2),
+                                           .percent = rating("0"), .faces = "back miss back", .heard = 2,
+                                           .dealDue = true};
+    QTest::newRow("the 19th choice") << Game{.steps = "start " + repeated("J1 deal", 18) + " Q", .finds = 1,
+                                             .turns = 19, .wins = findText(1, 19), .percent = rating("5.26"),
+                                             .faces = "find back back", .heard = 19, .dealDue = true};
     // Six finds so far; the twentieth choice makes seven.
     QTest::newRow("the 20th choice, a find")
-        << "start " + repeated("J2 tick J2 tick Q tick", 6) + " J2 tick Q" << 7 << 20
-        << "Your final vlo rating is 35%" << "Your current vlo rating is 35%" << "find back back" << false << true
-        << 0 << 20 << true;
+        << Game{.steps = "start " + repeated("J2 deal J2 deal Q deal", 6) + " J2 deal Q", .finds = 7, .turns = 20,
+                .wins = "Your final vlo rating is 35%", .percent = rating("35"), .faces = "find back back",
+                .testOver = true, .heard = 20, .dealDue = true};
     QTest::newRow("the 20th choice, a miss")
-        << "start " + repeated("J1 tick", 19) + " J2" << 0 << 20 << "Your final vlo rating is 0%"
-        << "Your current vlo rating is 0%" << "back back miss" << false << true << 0 << 20 << true;
+        << Game{.steps = "start " + repeated("J1 deal", 19) + " J2", .turns = 20, .wins = "Your final vlo rating is 0%",
+                .percent = rating("0"), .faces = "back back miss", .testOver = true, .heard = 20, .dealDue = true};
     QTest::newRow("the 21st choice hands over")
-        << "start " + repeated("J1 tick", 20) + " Q" << 1 << 21 << "You have found the Perp 1 times.\r\n"
-                                                               "You have made 21 attempts to find the Perp."
-        << "Your current vlo rating is 4.76%" << "find back back" << false << true << 1 << 20 << true;
+        << Game{.steps = "start " + repeated("J1 deal", 20) + " Q", .finds = 1, .turns = 21, .wins = findText(1, 21),
+                .percent = rating("4.76"), .faces = "find back back", .testOver = true, .handOvers = 1, .heard = 20,
+                .dealDue = true};
+    QTest::newRow("the deal after the hand-over, on the hidden screen")
+        << Game{.steps = "start " + repeated("J1 deal", 20) + " Q deal", .finds = 1, .turns = 21,
+                .wins = findText(1, 21), .percent = rating("4.76"), .testOver = true, .handOvers = 1, .heard = 20};
     QTest::newRow("Restart after the 20th choice")
-        << "start " + repeated("J1 tick", 20) + " restart" << 0 << 0 << "" << "" << "back back back" << true
-        << false << 0 << 20 << false;
+        << Game{.steps = "start " + repeated("J1 deal", 20) + " restart", .instructions = true, .heard = 20};
     QTest::newRow("Restart, then a new test")
-        << "start " + repeated("J1 tick", 20) + " restart start Q" << 1 << 1 << findOfOne
-        << "Your current vlo rating is 100%" << "find back back" << false << false << 0 << 21 << true;
+        << Game{.steps = "start " + repeated("J1 deal", 20) + " restart start Q", .finds = 1, .turns = 1,
+                .wins = findText(1, 1), .percent = rating("100"), .faces = "find back back", .heard = 21,
+                .dealDue = true};
     QTest::newRow("back from the menu after acting on it")
-        << "start Q tick J1 tick menu" << 0 << 0 << "" << "" << "back back back" << true << false << 0 << 2
-        << false;
+        << Game{.steps = "start Q deal J1 deal menu", .instructions = true, .heard = 2};
     QTest::newRow("the focus alone to the menu and back")
-        << "start Q tick J1 tick focus" << 1 << 2
-        << "You failed to locate the Perp.\r\nSo far you have found the Perp 1 times.\r\n"
-           "You have made 2 attempts to find the Perp."
-        << "Your current vlo rating is 50%" << "back back back" << false << false << 0 << 2 << false;
-    QTest::newRow("shown again by the program")
-        << "start Q tick hide" << 0 << 0 << "" << "" << "back back back" << true << false << 0 << 1 << false;
+        << Game{.steps = "start Q deal J1 deal focus", .finds = 1, .turns = 2, .wins = missText(1, 2),
+                .percent = rating("50"), .heard = 2};
+    QTest::newRow("shown again by the program") << Game{.steps = "start Q deal hide", .instructions = true, .heard = 1};
     QTest::newRow("after the hand-over, the menu's training button")
-        << "start " + repeated("J1 tick", 21) + " menu start J2" << 0 << 1 << missOfOne
-        << "Your current vlo rating is 0%" << "back back miss" << false << false << 1 << 21 << true;
+        << Game{.steps = "start " + repeated("J1 deal", 21) + " menu start J2", .turns = 1, .wins = missText(0, 1),
+                .percent = rating("0"), .faces = "back back miss", .handOvers = 1, .heard = 21, .dealDue = true};
 }
 
 void TestMidendPlay::playsAGame()
 {
-    QFETCH(QString, steps);
-    QFETCH(int, finds);
-    QFETCH(int, turns);
-    QFETCH(QString, wins);
-    QFETCH(QString, percent);
-    QFETCH(QString, faces);
-    QFETCH(bool, instructions);
-    QFETCH(bool, finalButtons);
-    QFETCH(int, handOvers);
-    QFETCH(int, heard);
-    QFETCH(bool, dealDue);
+    QFETCH(Game, game);
 
-    play(steps);
-    QCOMPARE(m_midend->record().Finds, finds);
-    QCOMPARE(m_midend->record().Turns, turns);
-    QCOMPARE(m_midend->record().Attempts, turns);
-    QCOMPARE(m_shown.wins, wins);
-    QCOMPARE(m_shown.percent, percent);
-    QCOMPARE(QStringList(m_shown.faces.begin(), m_shown.faces.end()).join(u' '), faces);
-    QCOMPARE(m_shown.instructions, instructions);
-    QCOMPARE(m_shown.finalButtons, finalButtons);
-    QCOMPARE(m_shown.handOvers, handOvers);
-    QCOMPARE(m_shown.heard.size(), heard);
+    play(game.steps);
+    QCOMPARE(m_midend->record().Finds, game.finds);
+    QCOMPARE(m_midend->record().Turns, game.turns);
+    QCOMPARE(m_midend->record().Attempts, game.turns);
+    QCOMPARE(m_shown.wins, game.wins);
+    QCOMPARE(m_shown.percent, game.percent);
+    QCOMPARE(QStringList(m_shown.faces.begin(), m_shown.faces.end()).join(u' '), game.faces);
+    QCOMPARE(m_shown.instructions, game.instructions);
+    QCOMPARE(m_shown.testOver, game.testOver);
+    QCOMPARE(m_shown.handOvers, game.handOvers);
+    QCOMPARE(m_shown.heard.size(), game.heard);
     // The result and then the rating are heard; nothing once the screen has handed over.
-    if (heard > 0 && handOvers == 0 && !instructions)
-        QCOMPARE(m_shown.heard.last(), QString(wins + u' ' + percent));
-    QCOMPARE(timer()->isActive(), dealDue);
+    if (game.heard > 0 && game.handOvers == 0 && !game.instructions)
+        QCOMPARE(m_shown.heard.last(), QString(game.wins + u' ' + game.percent));
+    // Each deal step dealt once, and nothing else dealt.
+    QCOMPARE(m_shown.deals, int(game.steps.count(QStringLiteral("deal"))));
+    QCOMPARE(timer()->isActive(), game.dealDue);
     QVERIFY(m_shown.failures.isEmpty());
 }
 
-void TestMidendPlay::showsOnlyTheInstructionsOnArrival()
+void TestMidendPlay::anIgnoredChoiceLeavesTheDealWhereItWas()
 {
-    QVERIFY(m_shown.instructions);
-    // Created armed, the timer is disarmed by the first arrival before it ticks.
-    QVERIFY(!timer()->isActive());
-    QCOMPARE(timer()->interval(), 750);
-    QCOMPARE(timer()->timerType(), Qt::PreciseTimer);
-    QVERIFY(timer()->isSingleShot());
-    // The design positions: the Queen leftmost.
-    QCOMPARE(m_midend->cardSlots(), (Deal::Slots{1, 2, 3}));
+    play("start Q");
+    QTest::qWait(50);
+    const int remaining = timer()->remainingTime();
+    QVERIFY2(remaining < 750, qPrintable(QString::number(remaining)));
+    play("J1");
+    QCOMPARE(m_midend->record().Turns, 1);
+    // Not armed again: the deal comes when the choice set it to.
+    QVERIFY2(timer()->remainingTime() <= remaining, qPrintable(QString::number(timer()->remainingTime())));
 }
 
 void TestMidendPlay::dealsIntoTheDrawnSlots()
@@ -310,7 +364,7 @@ void TestMidendPlay::dealsIntoTheDrawnSlots()
     QCOMPARE(placed.size(), 1);
     QCOMPARE(m_shown.deals, 0);
     QCOMPARE(m_midend->cardSlots(), (Deal::Slots{2, 3, 1}));
-    play("J1 tick");
+    play("J1 deal");
     QCOMPARE(scripted->dealt(), std::size_t(2));
     QCOMPARE(m_shown.deals, 1);
     QCOMPARE(m_midend->cardSlots(), (Deal::Slots{3, 1, 2}));
@@ -327,14 +381,14 @@ void TestMidendPlay::choosesByTheSlotTheCardLiesIn()
 {
     // Placed in 1, 2, 3, then dealt {3, 1, 2}: the Queen lies in slot 3.
     play("start k1");
-    QCOMPARE(m_shown.faces[TestMidend::Queen], QStringLiteral("find"));
-    play("tick k1");
-    QCOMPARE(m_shown.faces[TestMidend::Joker1], QStringLiteral("miss"));
-    play("tick k3");
+    QCOMPARE(m_shown.faces[Deal::Queen], QStringLiteral("find"));
+    play("deal k1");
+    QCOMPARE(m_shown.faces[Deal::Joker1], QStringLiteral("miss"));
+    play("deal k3");
     QCOMPARE(m_midend->record().Finds, 1);
     QCOMPARE(m_midend->record().Turns, 3);
     // No slot beyond the three.
-    play("tick k0 k4");
+    play("deal k0 k4");
     QCOMPARE(m_midend->record().Turns, 3);
 }
 
@@ -342,8 +396,8 @@ void TestMidendPlay::dealsAfterAResetWithinTheDelay_data()
 {
     QTest::addColumn<QString>("steps");
 
-    QTest::newRow("Restart just after the 20th choice") << "start " + repeated("J1 tick", 19) + " Q restart";
-    QTest::newRow("to the menu and back just after a choice") << QStringLiteral("start J1 tick J2 tick Q menu");
+    QTest::newRow("Restart just after the 20th choice") << "start " + repeated("J1 deal", 19) + " Q restart";
+    QTest::newRow("to the menu and back just after a choice") << QStringLiteral("start J1 deal J2 deal Q menu");
 }
 
 void TestMidendPlay::dealsAfterAResetWithinTheDelay()
@@ -354,7 +408,7 @@ void TestMidendPlay::dealsAfterAResetWithinTheDelay()
     QVERIFY(m_shown.instructions);
     QCOMPARE(m_midend->record().Turns, 0);
     // The Queen still shows the Perp, behind the instructions, until the deal that was due.
-    QCOMPARE(m_shown.faces[TestMidend::Queen], QStringLiteral("find"));
+    QCOMPARE(m_shown.faces[Deal::Queen], QStringLiteral("find"));
     const int deals = m_shown.deals;
     QTRY_COMPARE_WITH_TIMEOUT(m_shown.deals, deals + 1, 2000);
     QVERIFY(m_shown.instructions);
@@ -391,11 +445,11 @@ void TestMidendPlay::failsAtFirstUseAfterCountingTheTurn()
     QCOMPARE(m_midend->record().Attempts, 1);
     if (atTheDeal) {
         QVERIFY(m_shown.failures.isEmpty());
-        QCOMPARE(m_shown.faces[TestMidend::Joker1], QStringLiteral("miss"));
-        play("tick");
+        QCOMPARE(m_shown.faces[Deal::Joker1], QStringLiteral("miss"));
+        play("deal");
         // The deal failed before it drew or turned a card.
         QCOMPARE(m_draws->dealt(), std::size_t(1));
-        QCOMPARE(m_shown.faces[TestMidend::Joker1], QStringLiteral("miss"));
+        QCOMPARE(m_shown.faces[Deal::Joker1], QStringLiteral("miss"));
     } else {
         // The card was not turned and nothing of the choice was written or heard.
         QCOMPARE(QStringList(m_shown.faces.begin(), m_shown.faces.end()).join(u' '), QStringLiteral("back back back"));

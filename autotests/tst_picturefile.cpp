@@ -1,5 +1,6 @@
-#include "screens/picturefile.h"
-#include "screens/pictureloader.h"
+#include "pictures/picturefile.h"
+#include "pictures/pictureloader.h"
+#include "testsupport/gameexecutable.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -42,7 +43,7 @@ private:
     static QByteArray iconHolding(const QByteArray &image);
 
     QTemporaryDir m_folder;
-    PictureLoader m_pictures;
+    PictureLoader m_pictures{gameExecutable()};
 };
 
 void TestPictureFile::initTestCase()

@@ -1,16 +1,16 @@
 #include "testsupport/drivers.h"
 #include "testsupport/findcontrol.h"
+#include "testsupport/gameexecutable.h"
 #include "testsupport/scripteddraws.h"
 
-#include "screens/card.h"
+#include "pictures/pictureloader.h"
+#include "rules/ratingtexts.h"
+#include "rules/testrecord.h"
+#include "screens/cardview.h"
 #include "screens/cardtable.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
-#include "screens/pictureloader.h"
 #include "screens/testscreen.h"
-#include "screens/twips.h"
-#include "rules/ratingtexts.h"
-#include "rules/testrecord.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -45,16 +44,18 @@ private slots:
     void laysOutTheTestScreenWindow();
     void laysOutTheTestScreen_data();
     void laysOutTheTestScreen();
+    void keepsEveryControlInsideItsWindow();
     void laysOutTheCards();
     void keepsEveryInstructionLineOnOneLine();
     void drawsEveryTextInItsFaceAndFits();
     void stacksInstructionsOverCardsAndButtonsOverAll();
-    void createsTheRedealTimerArmed();
     void drawsTheBackgroundUnscaled();
     void endsThroughEitherExitOrTheMenuScreensCloseControl();
     void closingTheTestScreenGoesBackToTheMenu();
 
 private:
+    // One for the run, as the program has.
+    PictureLoader m_pictures{gameExecutable()};
     std::unique_ptr<MenuScreen> m_menu;
 };
 
@@ -80,7 +81,7 @@ void TestScreens::initTestCase()
 
 void TestScreens::init()
 {
-    m_menu = std::make_unique<MenuScreen>();
+    m_menu = std::make_unique<MenuScreen>(&m_pictures);
     m_menu->show();
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
 }
@@ -109,25 +110,28 @@ void TestScreens::startsOnTheMenuScreenAlone()
 void TestScreens::laysOutTheMenuScreen_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("training") << "Command1" << Twips::rect(5160, 3960, 1695, 735) << "VLO Training";
-    QTest::newRow("exit") << "Exit" << Twips::rect(5160, 5160, 1695, 735) << "Exit";
+    QTest::newRow("training") << "Command1" << "VLO Training";
+    QTest::newRow("exit") << "Exit" << "Exit";
 }
 
 void TestScreens::laysOutTheMenuScreen()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, geometry);
     QFETCH(QString, text);
 
     auto *button = findControl<QPushButton>(m_menu.get(), qPrintable(name));
-    QCOMPARE(button->geometry(), geometry);
     QCOMPARE(button->text(), text);
     QVERIFY(button->isVisible());
     QVERIFY(button->isEnabled());
     QCOMPARE(button->font(), QApplication::font());
+    // The training button above Exit, the one as wide as the other and in line with it.
+    const QRect training = findControl(m_menu.get(), "Command1")->geometry();
+    const QRect exit = findControl(m_menu.get(), "Exit")->geometry();
+    QVERIFY(training.bottom() < exit.top());
+    QCOMPARE(training.left(), exit.left());
+    QCOMPARE(training.size(), exit.size());
 }
 
 void TestScreens::movesFocusOnTheMenuScreenWithTab()
@@ -200,52 +204,38 @@ void TestScreens::laysOutTheTestScreenWindow()
 void TestScreens::laysOutTheTestScreen_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("shown");
     QTest::addColumn<QString>("font");
 
     const QString ocr = Fonts::ocrFamily;
     const QString none;
-    // Positions of the controls on the window; the instruction lines lie inside Frame1.
-    QTest::newRow("Percent") << "Percent" << Twips::rect(3000, 360, 6975, 495) << "" << false << ocr;
-    QTest::newRow("Frame1") << "Frame1" << Twips::rect(1560, 2400, 7695, 4215) << "Frame1" << true << none;
-    QTest::newRow("Wins") << "Wins" << Twips::rect(3600, 5400, 4215, 2415) << "" << false
-                          << QString(Fonts::labelFamily);
-    QTest::newRow("Starttestbutton") << "Starttestbutton" << Twips::rect(4920, 6600, 2055, 495) << "StartTest"
-                                     << true << ocr;
-    QTest::newRow("Restart") << "Restart" << Twips::rect(2760, 6960, 1575, 495) << "Restart" << false << none;
-    QTest::newRow("Exitprog") << "Exitprog" << Twips::rect(7920, 6960, 1575, 495) << "Exit" << false << none;
+    QTest::newRow("Percent") << "Percent" << "" << false << ocr;
+    QTest::newRow("Frame1") << "Frame1" << "Frame1" << true << none;
+    QTest::newRow("Wins") << "Wins" << "" << false << QString(Fonts::labelFamily);
+    QTest::newRow("Starttestbutton") << "Starttestbutton" << "StartTest" << true << ocr;
+    QTest::newRow("Restart") << "Restart" << "Restart" << false << none;
+    QTest::newRow("Exitprog") << "Exitprog" << "Exit" << false << none;
 
-    QTest::newRow("vlotesttext1") << "vlotesttext1" << Twips::rect(0, 0, 7695, 735)
-                                  << "Jusice Department. VLO Test." << true << ocr;
-    QTest::newRow("vlotesttext2") << "vlotesttext2" << Twips::rect(0, 720, 7695, 495)
-                                  << "Your VLO abilities will now be tested." << true << ocr;
-    QTest::newRow("vlotesttext3") << "vlotesttext3" << Twips::rect(0, 1200, 7695, 495)
-                                  << "Locate the Perp as many times as possible." << true << ocr;
-    QTest::newRow("vlotesttext4") << "vlotesttext4" << Twips::rect(0, 1680, 7695, 495)
-                                  << "You have 20 chances to locate the Perp." << true << ocr;
-    QTest::newRow("vlotestText7") << "vlotestText7" << Twips::rect(0, 2160, 7695, 495)
-                                  << "The Perp might move after each attempt to" << true << ocr;
-    QTest::newRow("vlotesttext8") << "vlotesttext8" << Twips::rect(0, 2640, 7695, 495) << "locate him." << true
-                                  << ocr;
-    QTest::newRow("vlotesttext5") << "vlotesttext5" << Twips::rect(0, 3120, 7695, 495)
-                                  << "At the end of the test, you will be given" << true << ocr;
-    QTest::newRow("vlotesttext6") << "vlotesttext6" << Twips::rect(0, 3600, 7695, 1095) << "your VLO rating."
-                                  << true << ocr;
+    QTest::newRow("vlotesttext1") << "vlotesttext1" << "Jusice Department. VLO Test." << true << ocr;
+    QTest::newRow("vlotesttext2") << "vlotesttext2" << "Your VLO abilities will now be tested." << true << ocr;
+    QTest::newRow("vlotesttext3") << "vlotesttext3" << "Locate the Perp as many times as possible." << true << ocr;
+    QTest::newRow("vlotesttext4") << "vlotesttext4" << "You have 20 chances to locate the Perp." << true << ocr;
+    QTest::newRow("vlotestText7") << "vlotestText7" << "The Perp might move after each attempt to" << true << ocr;
+    QTest::newRow("vlotesttext8") << "vlotesttext8" << "locate him." << true << ocr;
+    QTest::newRow("vlotesttext5") << "vlotesttext5" << "At the end of the test, you will be given" << true << ocr;
+    QTest::newRow("vlotesttext6") << "vlotesttext6" << "your VLO rating." << true << ocr;
 }
 
 void TestScreens::laysOutTheTestScreen()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, geometry);
     QFETCH(QString, text);
     QFETCH(bool, shown);
     QFETCH(QString, font);
 
     TestScreen *screen = openTestScreen(m_menu.get());
     QWidget *control = findControl(screen, qPrintable(name));
-    QCOMPARE(control->geometry(), geometry);
     QCOMPARE(textOf(control), text);
     QCOMPARE(control->isVisible(), shown);
     QVERIFY(control->isEnabled());
@@ -257,25 +247,51 @@ void TestScreens::laysOutTheTestScreen()
     }
 }
 
+void TestScreens::keepsEveryControlInsideItsWindow()
+{
+    TestScreen *screen = openTestScreen(m_menu.get());
+    // The menu screen's area, and the test screen's below its menu bar.
+    for (QWidget *area : {static_cast<QWidget *>(m_menu.get()), screen->centralWidget()}) {
+        for (const QWidget *control : area->findChildren<QWidget *>()) {
+            if (control->isWindow())
+                continue;
+            const QRect inArea(control->mapTo(area, QPoint(0, 0)), control->size());
+            QVERIFY2(area->rect().contains(inArea), qPrintable(control->objectName()));
+        }
+    }
+    const auto *table = findControl<CardTable>(screen, "cardTable");
+    for (const CardView *card : table->cards())
+        QVERIFY2(table->rect().contains(card->geometry()), card->objectName().toLatin1());
+    // The instructions, one line under the other, top to bottom in their order.
+    const QList<QLabel *> lines = findControl(screen, "Frame1")->findChildren<QLabel *>();
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        QVERIFY2(lines[i - 1]->geometry().top() < lines[i]->geometry().top(), qPrintable(lines[i]->text()));
+}
+
 void TestScreens::laysOutTheCards()
 {
     TestScreen *screen = openTestScreen(m_menu.get());
     auto *table = findControl<CardTable>(screen, "cardTable");
     // The table spans the whole area, beneath the instructions and the buttons.
     QCOMPARE(table->geometry(), screen->centralWidget()->rect());
-    const std::tuple<const char *, int, QRect> cards[] = {{"Queen", 1, Twips::rect(2640, 2640, 1605, 2190)},
-                                                          {"Joker1", 2, Twips::rect(5040, 2640, 1605, 2190)},
-                                                          {"Joker2", 3, Twips::rect(7440, 2640, 1605, 2190)}};
-    for (const auto &[name, slot, geometry] : cards) {
-        const Card *card = findControl<Card>(screen, name);
+    for (int slot = 1; slot <= Deal::slotCount; ++slot) {
+        const CardView *card = findControl<CardView>(screen, Deal::cardNames[std::size_t(slot - 1)]);
         QCOMPARE(card->parent(), table);
-        QCOMPARE(card->geometry(), geometry);
-        // Undealt, each lies in the slot of its design position.
+        // Undealt, each lies in the slot of its design position, the Queen leftmost.
         QCOMPARE(card->slot(), slot);
         QCOMPARE(table->cardInSlot(slot), card);
+        QCOMPARE(card->pos(), CardTable::slotCorner(slot));
         // Drawn at the screen's own resolution, as many device pixels as the screen has.
+        QCOMPARE(card->size(), QSize(107, 146));
         QCOMPARE(card->picture().deviceIndependentSize(), QSizeF(107, 146));
         QCOMPARE(card->picture().devicePixelRatio(), table->devicePixelRatioF());
+    }
+    // The slots in a row, left to right, at one height and apart.
+    for (int slot = 2; slot <= Deal::slotCount; ++slot) {
+        const QRect left = table->cardInSlot(slot - 1)->geometry();
+        const QRect right = table->cardInSlot(slot)->geometry();
+        QCOMPARE(right.top(), left.top());
+        QVERIFY(left.right() < right.left());
     }
 }
 
@@ -364,37 +380,31 @@ void TestScreens::stacksInstructionsOverCardsAndButtonsOverAll()
     TestScreen *screen = openTestScreen(m_menu.get());
     QWidget *area = screen->centralWidget();
     QWidget *frame = findControl(screen, "Frame1");
-    const QPoint overQueen = findControl<Card>(screen, "Queen")->geometry().center();
+    QWidget *table = findControl(screen, "cardTable");
+    QWidget *start = findControl(screen, "Starttestbutton");
+    QWidget *wins = findControl(screen, "Wins");
+    QWidget *restart = findControl(screen, "Restart");
+    const QPoint overQueen = findControl<CardView>(screen, "Queen")->geometry().center();
     QVERIFY(frame->isAncestorOf(area->childAt(overQueen)));
-    QCOMPARE(area->childAt(Twips::point(4930, 6605)), findControl(screen, "Starttestbutton"));
+    // StartTest lies over the instructions.
+    QVERIFY(frame->geometry().intersects(start->geometry()));
+    QCOMPARE(area->childAt(frame->geometry().intersected(start->geometry()).center()), start);
 
-    QTest::mouseClick(findControl(screen, "Starttestbutton"), Qt::LeftButton);
+    QTest::mouseClick(start, Qt::LeftButton);
     QVERIFY(!frame->isVisible());
-    QCOMPARE(area->childAt(overQueen), findControl(screen, "cardTable"));
+    QCOMPARE(area->childAt(overQueen), table);
     // The table lies over the labels.
-    QCOMPARE(area->childAt(Twips::point(3700, 5500)), findControl(screen, "cardTable"));
+    wins->show();
+    QCOMPARE(area->childAt(wins->geometry().topLeft() + QPoint(5, 5)), table);
 
     // Where Restart and Wins overlap, Restart lies on top.
-    findControl(screen, "Wins")->show();
-    findControl(screen, "Restart")->show();
-    QCOMPARE(area->childAt(Twips::point(3700, 7000)), findControl(screen, "Restart"));
+    restart->show();
+    QVERIFY(wins->geometry().intersects(restart->geometry()));
+    QCOMPARE(area->childAt(wins->geometry().intersected(restart->geometry()).center()), restart);
 
-    const QList<QWidget *> focusOrder{findControl(screen, "Starttestbutton"), findControl(screen, "Restart"),
-                                      findControl(screen, "Exitprog")};
+    const QList<QWidget *> focusOrder{start, restart, findControl(screen, "Exitprog")};
     for (qsizetype i = 0; i + 1 < focusOrder.size(); ++i)
         QCOMPARE(focusOrder[i]->nextInFocusChain(), focusOrder[i + 1]);
-}
-
-void TestScreens::createsTheRedealTimerArmed()
-{
-    PictureLoader pictures;
-    TestScreen screen(&pictures);
-    auto *timer = findControl<QTimer>(&screen, "Timer1");
-    QVERIFY(timer->isActive());
-    QCOMPARE(timer->interval(), 750);
-    screen.show();
-    QVERIFY(QTest::qWaitForWindowActive(&screen));
-    QVERIFY(!timer->isActive());
 }
 
 void TestScreens::drawsTheBackgroundUnscaled()

@@ -1,16 +1,17 @@
 #include "midend/testmidend.h"
+#include "pictures/picturefile.h"
+#include "pictures/pictureloader.h"
 #include "rules/deal.h"
 #include "rules/ratingtexts.h"
 #include "rules/slotdraws.h"
-#include "screens/card.h"
+#include "screens/cardview.h"
 #include "screens/cardtable.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
-#include "screens/picturefile.h"
 #include "screens/testscreen.h"
-#include "screens/twips.h"
 #include "testsupport/drivers.h"
 #include "testsupport/findcontrol.h"
+#include "testsupport/gameexecutable.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -68,6 +69,8 @@ private:
     int faceUpCards() const;
 
     std::mt19937 m_random;
+    // One for the run, as the program has.
+    PictureLoader m_pictures{gameExecutable()};
     std::unique_ptr<MenuScreen> m_menu;
     TestScreen *m_screen = nullptr;
     YieldingDraws *m_draws = nullptr;
@@ -89,7 +92,7 @@ void TestSoak::initTestCase()
     qInfo("seed %u (replay with SOAK_SEED=%u)", used, used);
     m_random.seed(used);
 
-    m_menu = std::make_unique<MenuScreen>();
+    m_menu = std::make_unique<MenuScreen>(&m_pictures);
     m_menu->show();
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
     m_screen = openTestScreen(m_menu.get());
@@ -98,8 +101,8 @@ void TestSoak::initTestCase()
     m_draws = draws.get();
     m_screen->midend()->setSlotDraws(std::move(draws));
 
-    for (const QPoint &corner : Deal::slotCorners)
-        m_targets.push_back(Twips::point(corner) + QPoint(53, 73));
+    for (int slot = 1; slot <= Deal::slotCount; ++slot)
+        m_targets.push_back(CardTable::slotCorner(slot) + QPoint(53, 73));
     for (QLatin1String face : {PictureFile::find, PictureFile::miss})
         m_faces << QImage(PictureFile::inProgramFolder(face));
     for (const char *button : {"Starttestbutton", "Restart", "Exitprog"})
@@ -143,7 +146,7 @@ bool TestSoak::randomEvent()
         return false;
     case 2:
         if (findControl<QTimer>(m_screen, "Timer1")->isActive())
-            tick(m_screen);
+            redealNow(m_screen);
         return false;
     default:
         clickAt(m_targets[target(m_random)]);
@@ -154,8 +157,8 @@ bool TestSoak::randomEvent()
 int TestSoak::faceUpCards() const
 {
     int faceUp = 0;
-    for (const char *name : {"Queen", "Joker1", "Joker2"})
-        faceUp += m_faces.contains(findControl<Card>(m_screen, name)->picture().toImage()) ? 1 : 0;
+    for (const char *name : Deal::cardNames)
+        faceUp += m_faces.contains(findControl<CardView>(m_screen, name)->picture().toImage()) ? 1 : 0;
     return faceUp;
 }
 
@@ -169,12 +172,12 @@ void TestSoak::checkState(int step)
 
     if (m_draws->dealt > 0) {
         QList<int> taken;
-        for (const char *name : {"Queen", "Joker1", "Joker2"}) {
-            auto *card = findControl<Card>(m_screen, name);
+        for (const char *name : Deal::cardNames) {
+            auto *card = findControl<CardView>(m_screen, name);
             const int slot = card->slot();
             taken << slot;
             QVERIFY2(slot >= 1 && slot <= 3, qPrintable(where + name + " in slot " + QString::number(slot)));
-            QVERIFY2(card->pos() == Twips::point(Deal::slotCorner(slot)),
+            QVERIFY2(card->pos() == CardTable::slotCorner(slot),
                      qPrintable(where + name + " is not on its slot"));
             QVERIFY2(findControl<CardTable>(m_screen, "cardTable")->cardInSlot(slot) == card,
                      qPrintable(where + name + " is not the card of its slot"));

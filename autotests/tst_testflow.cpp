@@ -1,13 +1,14 @@
 #include "midend/testmidend.h"
-#include "screens/card.h"
+#include "pictures/picturefile.h"
+#include "pictures/pictureloader.h"
+#include "screens/cardview.h"
 #include "screens/cardtable.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
-#include "screens/picturefile.h"
 #include "screens/testscreen.h"
-#include "screens/twips.h"
 #include "testsupport/drivers.h"
 #include "testsupport/findcontrol.h"
+#include "testsupport/gameexecutable.h"
 #include "testsupport/scripteddraws.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -36,30 +36,21 @@ private slots:
     void showsOnlyTheInstructionsWhenOpened();
     void startTestUncoversTheCards();
     void startsTheFirstTestFromDrawnSlots();
-    void writesTheResultOfTheFirstChoice_data();
-    void writesTheResultOfTheFirstChoice();
-    void ratesEveryChoice_data();
-    void ratesEveryChoice();
-    void takesNoChoiceWhileACardShowsItsFace_data();
-    void takesNoChoiceWhileACardShowsItsFace();
+    void showsEachChoiceOnItsControls_data();
+    void showsEachChoiceOnItsControls();
     void playsAWholeTestAndGoesBackToTheMenu();
     void restartStartsAgainWithoutDealing();
     void actingOnTheMenuStartsAgain_data();
     void actingOnTheMenuStartsAgain();
-    void dealsAfterAResetWithinTheDelay_data();
-    void dealsAfterAResetWithinTheDelay();
     void theHelpMenuDoesNotStartAgain();
     void keysOnTheTestScreenAreNoVisitToTheMenu();
     void minimizingKeepsTheTest_data();
     void minimizingKeepsTheTest();
     void dealsFaceDownIntoTheDrawnSlots();
     void everyDealPaintsTheSame();
-    void redealsOnceForChoicesWithinTheDelay();
     void takesNoChoiceDuringTheDealsYields_data();
     void takesNoChoiceDuringTheDealsYields();
-    void dealsWhileHidden();
-    void failsAtFirstUseAfterCountingTheTurn_data();
-    void failsAtFirstUseAfterCountingTheTurn();
+    void passesOnAFailure();
 
 private:
     void startTest();
@@ -69,8 +60,9 @@ private:
     void choose(const char *card);
     // A choice, then the deal that follows it.
     void turn(const char *card);
-    QTimer *redealTimer() const { return findControl<QTimer>(m_screen, "Timer1"); }
-    Card *card(const char *name) const { return findControl<Card>(m_screen, name); }
+    // Every card shows this picture.
+    void expectEveryCardShows(const QImage &picture) const;
+    CardView *card(const char *name) const { return findControl<CardView>(m_screen, name); }
     CardTable *table() const { return findControl<CardTable>(m_screen, "cardTable"); }
     QWidget *control(const char *name) const;
     QString text(const char *label) const;
@@ -78,6 +70,8 @@ private:
     QImage pictureOf(const char *card) const;
     static QImage pictureFile(QLatin1String name);
 
+    // One for the run, as the program has.
+    PictureLoader m_pictures{gameExecutable()};
     std::unique_ptr<MenuScreen> m_menu;
     TestScreen *m_screen = nullptr;
     ScriptedDraws *m_draws = nullptr;
@@ -91,7 +85,7 @@ void TestFlow::initTestCase()
 
 void TestFlow::init()
 {
-    m_menu = std::make_unique<MenuScreen>();
+    m_menu = std::make_unique<MenuScreen>(&m_pictures);
     m_menu->show();
     QVERIFY(QTest::qWaitForWindowActive(m_menu.get()));
     m_screen = openTestScreen(m_menu.get());
@@ -132,12 +126,18 @@ void TestFlow::choose(const char *name)
 void TestFlow::turn(const char *card)
 {
     choose(card);
-    tick(m_screen);
+    redealNow(m_screen);
 }
 
 QImage TestFlow::pictureOf(const char *name) const
 {
     return card(name)->picture().toImage();
+}
+
+void TestFlow::expectEveryCardShows(const QImage &picture) const
+{
+    for (const char *name : Deal::cardNames)
+        QCOMPARE(pictureOf(name), picture);
 }
 
 QImage TestFlow::pictureFile(QLatin1String name)
@@ -160,11 +160,10 @@ void TestFlow::startTestUncoversTheCards()
     QVERIFY(!shown("Frame1"));
     QVERIFY(!shown("Starttestbutton"));
     QWidget *area = m_screen->centralWidget();
-    const char *cards[] = {"Queen", "Joker1", "Joker2"};
-    for (int slot = 1; slot <= 3; ++slot) {
-        const QPoint corner = Twips::point(Deal::slotCorner(slot));
-        QCOMPARE(card(cards[slot - 1])->pos(), corner);
-        QCOMPARE(table()->cardInSlot(slot), card(cards[slot - 1]));
+    for (int slot = 1; slot <= Deal::slotCount; ++slot) {
+        const QPoint corner = CardTable::slotCorner(slot);
+        QCOMPARE(card(Deal::cardNames[std::size_t(slot - 1)])->pos(), corner);
+        QCOMPARE(table()->cardInSlot(slot), card(Deal::cardNames[std::size_t(slot - 1)]));
         QCOMPARE(area->childAt(corner + QPoint(50, 70)), table());
     }
 }
@@ -173,154 +172,70 @@ void TestFlow::startsTheFirstTestFromDrawnSlots()
 {
     m_screen->midend()->setSlotDraws(std::make_unique<ScriptedDraws>(std::vector<Deal::Slots>{{2, 3, 1}, {1, 2, 3}}));
     const QImage builtIn = pictureOf("Queen");
-    QCOMPARE(card("Queen")->pos(), Twips::point(Deal::slotCorner(1)));
+    QCOMPARE(card("Queen")->pos(), CardTable::slotCorner(1));
 
     startTest();
     const Deal::Slots drawn{2, 3, 1};
-    const char *cards[] = {"Queen", "Joker1", "Joker2"};
-    for (std::size_t i = 0; i < 3; ++i) {
-        QCOMPARE(card(cards[i])->pos(), Twips::point(Deal::slotCorner(drawn[i])));
-        QCOMPARE(card(cards[i])->slot(), drawn[i]);
+    for (std::size_t i = 0; i < drawn.size(); ++i) {
+        QCOMPARE(card(Deal::cardNames[i])->pos(), CardTable::slotCorner(drawn[i]));
+        QCOMPARE(card(Deal::cardNames[i])->slot(), drawn[i]);
         // Still the face-down picture built into the screen: no file was read.
-        QCOMPARE(pictureOf(cards[i]), builtIn);
+        QCOMPARE(pictureOf(Deal::cardNames[i]), builtIn);
     }
-    QVERIFY(!redealTimer()->isActive());
-    choose("Joker2");
-    QCOMPARE(m_screen->midend()->record().Finds, 0);
-    tick(m_screen);
-
-    // Later tests start from the slots of the last deal, as every test after a deal does.
-    for (int number = 2; number <= 20; ++number)
-        turn("Joker1");
-    QTest::mouseClick(control("Restart"), Qt::LeftButton);
-    const QPoint queenPlace = card("Queen")->pos();
-    startTest();
-    QCOMPARE(card("Queen")->pos(), queenPlace);
 }
 
-void TestFlow::writesTheResultOfTheFirstChoice_data()
+void TestFlow::showsEachChoiceOnItsControls_data()
 {
     QTest::addColumn<QString>("card");
-    QTest::addColumn<QString>("wins");
-    QTest::addColumn<QString>("percent");
     QTest::addColumn<QString>("picture");
 
-    QTest::newRow("a miss") << "Joker1"
-                            << "You failed to locate the Perp.\r\nSo far you have found the Perp 0 times.\r\n"
-                               "You have made 1 attempts to find the Perp."
-                            << "Your current vlo rating is 0%" << QString(PictureFile::miss);
-    QTest::newRow("the other miss") << "Joker2"
-                                    << "You failed to locate the Perp.\r\nSo far you have found the Perp 0 times.\r\n"
-                                       "You have made 1 attempts to find the Perp."
-                                    << "Your current vlo rating is 0%" << QString(PictureFile::miss);
-    QTest::newRow("a find") << "Queen"
-                            << "You have found the Perp 1 times.\r\nYou have made 1 attempts to find the Perp."
-                            << "Your current vlo rating is 100%" << QString(PictureFile::find);
+    QTest::newRow("a miss") << "Joker1" << QString(PictureFile::miss);
+    QTest::newRow("the other miss") << "Joker2" << QString(PictureFile::miss);
+    QTest::newRow("a find") << "Queen" << QString(PictureFile::find);
 }
 
-void TestFlow::writesTheResultOfTheFirstChoice()
+void TestFlow::showsEachChoiceOnItsControls()
 {
     QFETCH(QString, card);
-    QFETCH(QString, wins);
-    QFETCH(QString, percent);
     QFETCH(QString, picture);
 
+    QSignalSpy wins(m_screen->midend(), &TestMidend::winsChanged);
+    QSignalSpy percent(m_screen->midend(), &TestMidend::percentChanged);
     const QImage faceDown = pictureOf("Queen");
     startTest();
     choose(qPrintable(card));
-    QCOMPARE(text("Wins"), wins);
-    QCOMPARE(text("Percent"), percent);
+    // The click reached the midend, and what it said reached the labels and the card.
+    QCOMPARE(m_screen->midend()->record().Turns, 1);
+    QVERIFY(!wins.isEmpty() && !percent.isEmpty());
+    QCOMPARE(text("Wins"), wins.last().first().toString());
+    QCOMPARE(text("Percent"), percent.last().first().toString());
     QVERIFY(shown("Wins"));
     QVERIFY(shown("Percent"));
     QCOMPARE(pictureOf(qPrintable(card)), pictureFile(QLatin1String(qPrintable(picture))));
-    for (const char *other : {"Queen", "Joker1", "Joker2"}) {
+    for (const char *other : Deal::cardNames) {
         if (card != QLatin1String(other))
             QCOMPARE(pictureOf(other), faceDown);
     }
-    QVERIFY(redealTimer()->isActive());
-}
-
-void TestFlow::ratesEveryChoice_data()
-{
-    QTest::addColumn<QStringList>("choices");
-    QTest::addColumn<QString>("percent");
-
-    QTest::newRow("one in three") << QStringList{"Joker1", "Queen", "Joker2"} << "Your current vlo rating is 33.33%";
-    QTest::newRow("two in three") << QStringList{"Queen", "Joker2", "Queen"} << "Your current vlo rating is 66.67%";
-    QTest::newRow("the Queen in two turns") << QStringList{"Queen", "Queen"} << "Your current vlo rating is 100%";
-    QTest::newRow("a Joker in two turns") << QStringList{"Joker1", "Joker1"} << "Your current vlo rating is 0%";
-}
-
-void TestFlow::ratesEveryChoice()
-{
-    QFETCH(QStringList, choices);
-    QFETCH(QString, percent);
-
-    startTest();
-    for (const QString &card : choices)
-        turn(qPrintable(card));
-    QCOMPARE(text("Percent"), percent);
-    QCOMPARE(m_screen->midend()->record().Attempts, choices.size());
-    QCOMPARE(m_screen->midend()->record().Finds, choices.count(QStringLiteral("Queen")));
-}
-
-void TestFlow::takesNoChoiceWhileACardShowsItsFace_data()
-{
-    QTest::addColumn<QString>("first");
-    QTest::addColumn<QString>("second");
-
-    QTest::newRow("the turned Queen") << "Queen" << "Queen";
-    QTest::newRow("a Joker after the Queen") << "Queen" << "Joker2";
-    QTest::newRow("the Queen after a Joker") << "Joker1" << "Queen";
-    QTest::newRow("the turned Joker") << "Joker1" << "Joker1";
-    QTest::newRow("the other Joker") << "Joker1" << "Joker2";
-}
-
-void TestFlow::takesNoChoiceWhileACardShowsItsFace()
-{
-    QFETCH(QString, first);
-    QFETCH(QString, second);
-
-    startTest();
-    choose(qPrintable(first));
-    const QString wins = text("Wins");
-    const QString percent = text("Percent");
-    const QImage before = pictureOf(qPrintable(second));
-    QTest::qWait(300);
-    choose(qPrintable(second));
-    QCOMPARE(m_screen->midend()->record().Attempts, 1);
-    QCOMPARE(m_screen->midend()->record().Turns, 1);
-    QCOMPARE(m_screen->midend()->record().Finds, first == QLatin1String("Queen") ? 1 : 0);
-    QCOMPARE(text("Wins"), wins);
-    QCOMPARE(text("Percent"), percent);
-    QCOMPARE(pictureOf(qPrintable(second)), before);
-    // The ignored click did not arm the timer again: the deal stays where the choice put it.
-    QVERIFY2(redealTimer()->remainingTime() < 500, qPrintable(QString::number(redealTimer()->remainingTime())));
-
-    // Once the deal has turned the cards face down, the next choice counts.
-    tick(m_screen);
-    choose(qPrintable(second));
-    QCOMPARE(m_screen->midend()->record().Turns, 2);
 }
 
 void TestFlow::playsAWholeTestAndGoesBackToTheMenu()
 {
     QSignalSpy handedOver(m_screen, &TestScreen::handedOver);
+    QSignalSpy wins(m_screen->midend(), &TestMidend::winsChanged);
     startTest();
     for (int number = 1; number <= 19; ++number) {
         turn(number % 3 == 0 ? "Queen" : "Joker2");
         QVERIFY(!shown("Restart"));
         QVERIFY(!shown("Exitprog"));
     }
-    // Six finds so far; the twentieth choice makes seven.
+    // The twentieth choice is the end of the test: its final rating, Restart and Exit.
     choose("Queen");
-    QCOMPARE(text("Wins"), QStringLiteral("Your final vlo rating is 35%"));
-    QCOMPARE(text("Percent"), QStringLiteral("Your current vlo rating is 35%"));
+    QCOMPARE(text("Wins"), wins.last().first().toString());
     QVERIFY(shown("Restart"));
     QVERIFY(shown("Exitprog"));
     QCOMPARE(pictureOf("Queen"), pictureFile(PictureFile::find));
 
-    tick(m_screen);
+    redealNow(m_screen);
     choose("Joker1");
     QCOMPARE(m_screen->midend()->record().Turns, 21);
     QVERIFY(!m_screen->isVisible());
@@ -344,7 +259,6 @@ void TestFlow::restartStartsAgainWithoutDealing()
     showsOnlyTheInstructionsWhenOpened();
     QCOMPARE(m_draws->dealt(), dealt);
     QCOMPARE(card("Queen")->pos(), queenPlace);
-    QVERIFY(!redealTimer()->isActive());
 }
 
 void TestFlow::actingOnTheMenuStartsAgain_data()
@@ -387,45 +301,6 @@ void TestFlow::visitMenu(const QString &how)
         QTest::keyClick(findControl(m_menu.get(), "Command1"), Qt::Key_Tab);
     else if (how == QLatin1String("modifier"))
         QTest::keyClick(findControl(m_menu.get(), "Command1"), Qt::Key_Super_L);
-}
-
-void TestFlow::dealsAfterAResetWithinTheDelay_data()
-{
-    QTest::addColumn<int>("turns");
-    QTest::addColumn<bool>("restart");
-
-    QTest::newRow("Restart just after the 20th choice") << 20 << true;
-    QTest::newRow("to the menu and back just after a choice") << 3 << false;
-}
-
-void TestFlow::dealsAfterAResetWithinTheDelay()
-{
-    QFETCH(int, turns);
-    QFETCH(bool, restart);
-
-    startTest();
-    for (int number = 1; number < turns; ++number)
-        turn("Joker1");
-    choose("Queen");
-    if (restart) {
-        QTest::mouseClick(control("Restart"), Qt::LeftButton);
-    } else {
-        visitMenu(QStringLiteral("click"));
-        m_screen->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_screen));
-    }
-    showsOnlyTheInstructionsWhenOpened();
-    // The Queen still shows the Perp, behind the instructions, until the deal that was due.
-    QCOMPARE(pictureOf("Queen"), pictureFile(PictureFile::find));
-    const std::size_t dealt = m_draws->dealt();
-    QTRY_VERIFY_WITH_TIMEOUT(m_draws->dealt() == dealt + 1, 2000);
-    QVERIFY(shown("Frame1"));
-    for (const char *card : {"Queen", "Joker1", "Joker2"})
-        QCOMPARE(pictureOf(card), pictureFile(PictureFile::faceDown));
-
-    startTest();
-    choose("Joker2");
-    QCOMPARE(m_screen->midend()->record().Turns, 1);
 }
 
 void TestFlow::theHelpMenuDoesNotStartAgain()
@@ -498,19 +373,15 @@ void TestFlow::dealsFaceDownIntoTheDrawnSlots()
 {
     startTest();
     choose("Queen");
-    auto *timer = redealTimer();
-    QVERIFY(timer->isActive());
+    // The re-deal timer's own tick, after its delay.
     QTRY_VERIFY_WITH_TIMEOUT(m_draws->dealt() == 2, 2000);
-    QVERIFY(!timer->isActive());
 
-    const QImage faceDown = pictureFile(PictureFile::faceDown);
-    const char *cards[] = {"Queen", "Joker1", "Joker2"};
+    expectEveryCardShows(pictureFile(PictureFile::faceDown));
     const Deal::Slots expected{3, 1, 2};
-    for (std::size_t i = 0; i < 3; ++i) {
-        const Card *dealt = card(cards[i]);
-        QCOMPARE(dealt->picture().toImage(), faceDown);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const CardView *dealt = card(Deal::cardNames[i]);
         QCOMPARE(dealt->slot(), expected[i]);
-        QCOMPARE(dealt->pos(), Twips::point(Deal::slotCorner(expected[i])));
+        QCOMPARE(dealt->pos(), CardTable::slotCorner(expected[i]));
         QCOMPARE(table()->cardInSlot(expected[i]), dealt);
     }
 }
@@ -556,7 +427,7 @@ void TestFlow::everyDealPaintsTheSame()
         QTest::keyClick(m_screen, Qt::Key_2);
         QTest::qWait(20);
         log.painted.clear();
-        tick(m_screen);
+        redealNow(m_screen);
         QTest::qWait(20);
         QCOMPARE(scripted->dealt(), deal + 1);
         QVERIFY(!log.painted.isEmpty());
@@ -568,17 +439,6 @@ void TestFlow::everyDealPaintsTheSame()
         QCOMPARE(log.painted, firstPaints);
         QVERIFY(shown == firstScreen);
     }
-}
-
-void TestFlow::redealsOnceForChoicesWithinTheDelay()
-{
-    startTest();
-    choose("Joker1");
-    choose("Joker2");
-    choose("Queen");
-    QTRY_VERIFY_WITH_TIMEOUT(m_draws->dealt() == 2, 2000);
-    QTest::qWait(1000);
-    QCOMPARE(m_draws->dealt(), std::size_t(2));
 }
 
 void TestFlow::takesNoChoiceDuringTheDealsYields_data()
@@ -608,15 +468,13 @@ void TestFlow::takesNoChoiceDuringTheDealsYields()
                 QMetaObject::invokeMethod(m_screen, [this] { QTest::keyClick(m_screen, Qt::Key_1); }, Qt::QueuedConnection);
         }
     };
-    tick(m_screen);
+    redealNow(m_screen);
     m_draws->onDraw = nullptr;
     QCOMPARE(m_draws->dealt(), std::size_t(2));
     QCOMPARE(m_screen->midend()->record().Attempts, 1);
     QCOMPARE(m_screen->midend()->record().Turns, 1);
     QCOMPARE(m_screen->midend()->record().Finds, 1);
-    for (const char *each : {"Queen", "Joker1", "Joker2"})
-        QCOMPARE(pictureOf(each), pictureFile(PictureFile::faceDown));
-    QVERIFY(!redealTimer()->isActive());
+    expectEveryCardShows(pictureFile(PictureFile::faceDown));
     // Once the deal has finished, the key chooses the card that lies in its slot now.
     QTest::keyClick(m_screen, Qt::Key_1);
     QCOMPARE(m_screen->midend()->record().Turns, 2);
@@ -624,56 +482,20 @@ void TestFlow::takesNoChoiceDuringTheDealsYields()
     QCOMPARE(pictureOf("Joker1"), pictureFile(PictureFile::miss));
 }
 
-void TestFlow::dealsWhileHidden()
+void TestFlow::passesOnAFailure()
 {
-    startTest();
-    for (int number = 1; number <= 20; ++number)
-        turn("Joker1");
-    choose("Joker1");
-    QVERIFY(!m_screen->isVisible());
-    const std::size_t dealt = m_draws->dealt();
-    QTRY_VERIFY_WITH_TIMEOUT(m_draws->dealt() == dealt + 1, 2000);
-    QCOMPARE(pictureOf("Joker1"), pictureFile(PictureFile::faceDown));
-}
-
-void TestFlow::failsAtFirstUseAfterCountingTheTurn_data()
-{
-    QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("card");
-    QTest::addColumn<bool>("atTheDeal");
-
-    QTest::newRow("find picture") << QString(PictureFile::find) << "Queen" << false;
-    QTest::newRow("miss picture") << QString(PictureFile::miss) << "Joker2" << false;
-    QTest::newRow("face-down picture") << QString(PictureFile::faceDown) << "Joker1" << true;
-}
-
-void TestFlow::failsAtFirstUseAfterCountingTheTurn()
-{
-    QFETCH(QString, file);
-    QFETCH(QString, card);
-    QFETCH(bool, atTheDeal);
-
-    const QString path = PictureFile::inProgramFolder(file);
+    const QString path = PictureFile::inProgramFolder(PictureFile::find);
     const QString aside = path + QStringLiteral(".aside");
     QVERIFY(QFile::rename(path, aside));
     const auto restore = qScopeGuard([&] { QFile::rename(aside, path); });
 
+    QSignalSpy reported(m_screen->midend(), &TestMidend::failed);
     QSignalSpy failures(m_screen, &TestScreen::failed);
     startTest();
-    choose(qPrintable(card));
-    QCOMPARE(m_screen->midend()->record().Turns, 1);
-    QCOMPARE(m_screen->midend()->record().Attempts, 1);
-    if (atTheDeal) {
-        QCOMPARE(failures.size(), 0);
-        QCOMPARE(pictureOf(qPrintable(card)), pictureFile(PictureFile::miss));
-        tick(m_screen);
-        // Only the placement of StartTest; the deal failed before it drew.
-        QCOMPARE(m_draws->dealt(), std::size_t(1));
-    }
+    choose("Queen");
+    QCOMPARE(reported.size(), 1);
     QCOMPARE(failures.size(), 1);
-    QCOMPARE(failures.first().first().toString(),
-             QStringLiteral("Cannot load the picture \"%1\": the file was not found.").arg(QDir::toNativeSeparators(path)));
-    QVERIFY(!redealTimer()->isActive());
+    QCOMPARE(failures.first().first(), reported.first().first());
 }
 
 QTEST_MAIN(TestFlow)

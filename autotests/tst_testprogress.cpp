@@ -52,7 +52,7 @@ void TestTestProgress::opensOnTheInstructions()
     QVERIFY(!progress.canChoose());
     QCOMPARE(progress.record().Turns, 0);
     // Showing the screen for the first time is an arrival.
-    QVERIFY(progress.arrive());
+    QVERIFY(progress.screenActivated());
 }
 
 void TestTestProgress::startTestUncoversTheCardsOnlyFromTheInstructions()
@@ -155,24 +155,24 @@ void TestTestProgress::startsAgainOnlyWhenThePlayerArrives()
     QFETCH(bool, startsAgain);
 
     TestProgress progress;
-    QVERIFY(progress.arrive());
+    QVERIFY(progress.screenActivated());
     if (choices >= 0)
         play(progress, choices);
     if (meanwhile == QLatin1String("visit"))
         progress.visitMenu();
     else if (meanwhile == QLatin1String("hide"))
-        progress.hidden();
-    QCOMPARE(progress.arrive(), startsAgain);
+        progress.screenHidden();
+    QCOMPARE(progress.screenActivated(), startsAgain);
     // Each arrival is judged afresh.
-    QVERIFY(!progress.arrive());
+    QVERIFY(!progress.screenActivated());
 }
 
 void TestTestProgress::handingOverMakesTheNextShowingAnArrival()
 {
     TestProgress progress;
-    QVERIFY(progress.arrive());
+    QVERIFY(progress.screenActivated());
     play(progress, 21);
-    QVERIFY(progress.arrive());
+    QVERIFY(progress.screenActivated());
 }
 
 void TestTestProgress::dealsOnceBeforeTheFirstChoiceOfANewScreen()

@@ -4,6 +4,7 @@
 // one read of the face-down file turns the three cards face down and moves them.
 
 #include "barewindow.h"
+#include "rules/deal.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -100,7 +101,7 @@ public:
             start->hide();
         });
         m_redeal.setSingleShot(true);
-        m_redeal.setInterval(750);
+        m_redeal.setInterval(Deal::redealDelay);
         m_redeal.setTimerType(Qt::PreciseTimer);
         connect(&m_redeal, &QTimer::timeout, this, [this] { deal(); });
         resize(792, 554 + menuBar()->sizeHint().height());

@@ -3,17 +3,18 @@
 
 #include "barewindow.h"
 
+#include "decoder/picturebytes.h"
 #include "midend/testmidend.h"
+#include "pictures/picturefile.h"
+#include "pictures/pictureloader.h"
 #include "screens/accessibility.h"
-#include "screens/card.h"
+#include "screens/cardview.h"
 #include "screens/fonts.h"
 #include "screens/menuscreen.h"
-#include "decoder/picturebytes.h"
-#include "screens/picturefile.h"
-#include "screens/pictureloader.h"
 #include "screens/testscreen.h"
 #include "testsupport/drivers.h"
 #include "testsupport/findcontrol.h"
+#include "testsupport/gameexecutable.h"
 #include "testsupport/scripteddraws.h"
 
 #include <QApplication>
@@ -81,8 +82,8 @@ void single(const char *what, const std::function<double()> &work)
 
 // Builds a window, shows it and waits until it has painted for the first time; what the window
 // starts as it is built counts, its end does not.
-template <typename Window>
-double buildUntilPainted()
+template <typename Window, typename... Arguments>
+double buildUntilPainted(const Arguments &...arguments)
 {
     struct PaintWatch : QObject
     {
@@ -95,7 +96,7 @@ double buildUntilPainted()
     } watch;
     std::optional<Window> window;
     return millisecondsFor([&] {
-        window.emplace();
+        window.emplace(arguments...);
         window->installEventFilter(&watch);
         window->show();
         while (!watch.painted)
@@ -113,9 +114,14 @@ int main(int argc, char *argv[])
     Accessibility::install();
 
     compare(
-        "menu built until its first paint", buildUntilPainted<MenuScreen>, buildUntilPainted<BareWindow>);
+        "menu built until its first paint", [] {
+            PictureLoader pictures(gameExecutable());
+            return buildUntilPainted<MenuScreen>(&pictures);
+        },
+        buildUntilPainted<BareWindow>);
 
-    MenuScreen menu;
+    PictureLoader pictures(gameExecutable());
+    MenuScreen menu(&pictures);
     menu.show();
     QTest::mouseClick(findControl<QPushButton>(&menu, "Command1"), Qt::LeftButton);
     TestScreen *screen = menu.testScreen();
@@ -127,7 +133,7 @@ int main(int argc, char *argv[])
     });
     auto *start = findControl<QPushButton>(screen, "Starttestbutton");
     auto *restart = findControl<QPushButton>(screen, "Restart");
-    const auto *joker = findControl<Card>(screen, "Joker1");
+    const auto *joker = findControl<CardView>(screen, "Joker1");
     QTest::mouseClick(start, Qt::LeftButton);
 
     QWidget bareArea;
@@ -150,7 +156,7 @@ int main(int argc, char *argv[])
                 QTest::mouseClick(start, Qt::LeftButton);
             }
             // A choice waits for the deal after the one before.
-            tick(screen);
+            redealNow(screen);
             QCoreApplication::processEvents();
             return millisecondsFor([&] {
                 clickCard(joker);
@@ -165,10 +171,10 @@ int main(int argc, char *argv[])
             });
         });
 
-    single("one deal", [&] { return millisecondsFor([&] { tick(screen); }); });
+    single("one deal", [&] { return millisecondsFor([&] { redealNow(screen); }); });
     const QString faceDownPath = PictureFile::inProgramFolder(PictureFile::faceDown);
-    PictureLoader pictures;
-    if (!pictures.load(faceDownPath).error.isEmpty())
+    PictureLoader loader(gameExecutable());
+    if (!loader.load(faceDownPath).error.isEmpty())
         return 1;
     QFile faceDownFile(faceDownPath);
     if (!faceDownFile.open(QIODevice::ReadOnly))
@@ -190,12 +196,12 @@ int main(int argc, char *argv[])
         "one picture load, new bytes",
         [&] {
             change();
-            return millisecondsFor([&] { pictures.load(changingPath); });
+            return millisecondsFor([&] { loader.load(changingPath); });
         },
         [&] { return millisecondsFor([&] { QPixmap::fromImage(QImage(changingPath)); }); });
     compare(
         "one picture load, same bytes",
-        [&] { return millisecondsFor([&] { pictures.load(faceDownPath); }); },
+        [&] { return millisecondsFor([&] { loader.load(faceDownPath); }); },
         [&] { return millisecondsFor([&] { QPixmap::fromImage(QImage(faceDownPath)); }); });
     single("its checks before decoding", [&] {
         return millisecondsFor([&] {

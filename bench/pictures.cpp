@@ -8,7 +8,8 @@
 //        bench_pictures decode FILE   the decoder alone on the file: its peak
 
 #include "decoder/protocol.h"
-#include "screens/pictureloader.h"
+#include "pictures/pictureloader.h"
+#include "testsupport/gameexecutable.h"
 #include "testsupport/hostilepictures.h"
 
 #include <QDir>
@@ -67,7 +68,7 @@ long peakKiB()
 int load(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    PictureLoader loader;
+    PictureLoader loader(gameExecutable());
     const QString warmUp = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("CrestofJustice.jpg"));
     if (!loader.load(warmUp).error.isEmpty())
         return 1;

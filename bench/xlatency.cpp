@@ -6,6 +6,8 @@
 // Usage: xlatency CLICKS PROGRAM [ARGUMENTS...]
 // Prints "open MS", then a line "turn MS_TO_TURNED MS_TO_DEALT" for each click.
 
+#include "namedwindow.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -14,7 +16,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -77,26 +78,6 @@ double waitFor(Clock::time_point start, const std::function<bool()> &condition)
     return -1;
 }
 
-Window findNamed(Window under, const char *name)
-{
-    char *found = nullptr;
-    if (XFetchName(display, under, &found) && found) {
-        const bool same = std::strcmp(found, name) == 0;
-        XFree(found);
-        if (same)
-            return under;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window result = 0;
-    if (XQueryTree(display, under, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !result; ++i)
-            result = findNamed(children[i], name);
-        XFree(children);
-    }
-    return result;
-}
-
 struct Inner
 {
     int left = 0, top = 0, height = 0;
@@ -155,7 +136,7 @@ int main(int argc, char *argv[])
     }
 
     Window menu = 0;
-    if (waitFor(Clock::now(), [&] { return (menu = findNamed(DefaultRootWindow(display), "Justice Dept.")) != 0; }) < 0)
+    if (waitFor(Clock::now(), [&] { return (menu = findNamedWindow(display, DefaultRootWindow(display), "Justice Dept.")) != 0; }) < 0)
         return fail(child, "no menu window");
     // The yellow frame of the background picture, wherever the window manager puts the window.
     if (waitFor(Clock::now(), [&] { return isYellow(colourAt(innerOf(menu).left + 33, innerOf(menu).top + 300)); }) < 0)
@@ -173,18 +154,18 @@ int main(int argc, char *argv[])
                anyIn(left + 335, top + 462, 120, 22, isLight);
     });
     if (open < 0) {
-        const Window seen = findNamed(DefaultRootWindow(display), "Vlo Test");
+        const Window seen = findNamedWindow(display, DefaultRootWindow(display), "Vlo Test");
         const Inner at = seen ? innerOf(seen) : Inner{};
         std::fprintf(stderr, "expected at %d,%d; the test window is at %d,%d\n", left, top, at.left, at.top);
         std::fprintf(stderr, "menu bar %d, instructions %d, button %d, test window %lx\n",
                      anyIn(left, top, 200, 15, isLight), anyIn(left + 104, top + 415, 200, 55, isYellow),
-                     anyIn(left + 335, top + 462, 120, 22, isLight), findNamed(DefaultRootWindow(display), "Vlo Test"));
+                     anyIn(left + 335, top + 462, 120, 22, isLight), findNamedWindow(display, DefaultRootWindow(display), "Vlo Test"));
         return fail(child, "the test window was never painted");
     }
     std::printf("open %.2f\n", open);
     pause(300);
 
-    const Window test = findNamed(DefaultRootWindow(display), "Vlo Test");
+    const Window test = findNamedWindow(display, DefaultRootWindow(display), "Vlo Test");
     if (!test)
         return fail(child, "no test window");
     const Inner testArea = innerOf(test);

@@ -7,6 +7,9 @@
 // Usage: xsettle PROGRAM [ARGUMENTS...]
 // Prints "open MS" and "click MS": from the click to the last rectangle drawn for it.
 
+#include "namedwindow.h"
+#include "rules/deal.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -15,7 +18,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -28,8 +30,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
-// Nothing drawn for this long: the screen has settled. The choice's deal comes 750 ms after it.
+// Nothing drawn for this long: the screen has settled, before the choice's deal comes.
 constexpr auto settled = std::chrono::milliseconds(500);
+static_assert(settled < Deal::redealDelay);
 constexpr auto beforeTheDeal = std::chrono::milliseconds(700);
 
 Display *display = nullptr;
@@ -48,26 +51,6 @@ unsigned long pixelAt(int x, int y)
     const unsigned long pixel = XGetPixel(image, 0, 0);
     XDestroyImage(image);
     return pixel;
-}
-
-Window findNamed(Window under, const char *name)
-{
-    char *found = nullptr;
-    if (XFetchName(display, under, &found) && found) {
-        const bool same = std::strcmp(found, name) == 0;
-        XFree(found);
-        if (same)
-            return under;
-    }
-    Window root, parent, *children = nullptr;
-    unsigned count = 0;
-    Window result = 0;
-    if (XQueryTree(display, under, &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !result; ++i)
-            result = findNamed(children[i], name);
-        XFree(children);
-    }
-    return result;
 }
 
 bool poll(const std::function<bool()> &condition)
@@ -168,7 +151,7 @@ int main(int argc, char *argv[])
     }
 
     Window menu = 0;
-    if (!poll([&] { return (menu = findNamed(DefaultRootWindow(display), "Justice Dept.")) != 0; }))
+    if (!poll([&] { return (menu = findNamedWindow(display, DefaultRootWindow(display), "Justice Dept.")) != 0; }))
         return fail(child, "no menu window");
     int left = 0, top = 0, height = 0;
     // The yellow frame of the background picture, once the menu is painted.
@@ -188,7 +171,7 @@ int main(int argc, char *argv[])
         return fail(child, "nothing was drawn for the training button");
     std::printf("open %.2f\n", open);
 
-    const Window test = findNamed(DefaultRootWindow(display), "Vlo Test");
+    const Window test = findNamedWindow(display, DefaultRootWindow(display), "Vlo Test");
     if (!test)
         return fail(child, "no test window");
     placeOf(test, left, top, height);

@@ -104,39 +104,50 @@ Refusal checkFrameHeader(quint8 marker, QByteArrayView segment)
     return {};
 }
 
-Refusal checkJpeg(QByteArrayView bytes)
+bool standsAlone(quint8 marker)
+{
+    return marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+}
+
+struct JpegSegment
+{
+    quint8 marker;
+    // Where its marker starts, and where its length starts.
+    qint64 start;
+    qint64 at;
+    // As the file gives it, counting its own two bytes.
+    qint64 length;
+};
+
+// Visits each segment of a JPEG that has a length, in order, up to the end of the picture or
+// of the bytes, passing over the markers that stand alone and the coded data after each scan's
+// header; stops where the visit returns false. A length below its own two bytes is passed over
+// as two.
+template <typename Visit>
+void walkJpegSegments(QByteArrayView bytes, Visit visit)
 {
     const qint64 size = bytes.size();
     qint64 at = 2;
-    int scans = 0;
     while (at + 1 < size) {
         if (byteAt(bytes, at) != 0xFF || byteAt(bytes, at + 1) == 0xFF) {
             ++at;
             continue;
         }
         const quint8 marker = byteAt(bytes, at + 1);
+        const qint64 start = at;
         at += 2;
         if (marker == 0xD9)
             break;
-        // Markers that stand alone, with no length after them.
-        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
+        if (standsAlone(marker))
             continue;
         if (at + 2 > size)
             break;
         const qint64 length = bigEndian16(bytes, at);
-        // The length counts its own two bytes, so a smaller one leaves the rest of the file
-        // unreadable as segments.
-        if (length < 2)
-            return refusal(Reason::ShortSegment, quint32(length));
-        if (isFrameHeader(marker)) {
-            if (const Refusal problem = checkFrameHeader(marker, bytes.sliced(at, qMin(length, size - at))); problem.refuses())
-                return problem;
-        }
-        at += length;
+        if (!visit(JpegSegment{marker, start, at, length}))
+            return;
+        at = qMin(size, at + qMax<qint64>(length, 2));
         if (marker != 0xDA)
             continue;
-        if (++scans > maxJpegScans)
-            return refusal(Reason::TooManyScans, maxJpegScans);
         // The scan's coded data runs to the next marker; a zero or a restart after 0xFF is part of it.
         while (at + 1 < size) {
             const quint8 next = byteAt(bytes, at + 1);
@@ -145,7 +156,24 @@ Refusal checkJpeg(QByteArrayView bytes)
             ++at;
         }
     }
-    return {};
+}
+
+Refusal checkJpeg(QByteArrayView bytes)
+{
+    int scans = 0;
+    Refusal problem;
+    walkJpegSegments(bytes, [&](const JpegSegment &segment) {
+        // The length counts its own two bytes, so a smaller one leaves the rest of the file
+        // unreadable as segments.
+        if (segment.length < 2)
+            problem = refusal(Reason::ShortSegment, quint32(segment.length));
+        else if (isFrameHeader(segment.marker))
+            problem = checkFrameHeader(segment.marker, bytes.sliced(segment.at, qMin(segment.length, bytes.size() - segment.at)));
+        else if (segment.marker == 0xDA && ++scans > maxJpegScans)
+            problem = refusal(Reason::TooManyScans, maxJpegScans);
+        return !problem.refuses();
+    });
+    return problem;
 }
 
 // A PNG inside an icon, which Qt's icon reader hands to its PNG reader.
@@ -227,39 +255,15 @@ Refusal checkStructure(Format format, QByteArrayView bytes)
 QByteArray withoutComments(QByteArrayView bytes)
 {
     constexpr quint8 comment = 0xFE;
-    const qint64 size = bytes.size();
     QByteArray kept;
     qint64 keptUpTo = 0;
-    qint64 at = 2;
-    while (at + 1 < size) {
-        if (byteAt(bytes, at) != 0xFF || byteAt(bytes, at + 1) == 0xFF) {
-            ++at;
-            continue;
+    walkJpegSegments(bytes, [&](const JpegSegment &segment) {
+        if (segment.marker == comment) {
+            kept += bytes.sliced(keptUpTo, segment.start - keptUpTo).toByteArray();
+            keptUpTo = qMin(bytes.size(), segment.at + qMax<qint64>(segment.length, 2));
         }
-        const quint8 marker = byteAt(bytes, at + 1);
-        const qint64 segment = at;
-        at += 2;
-        if (marker == 0xD9)
-            break;
-        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7))
-            continue;
-        if (at + 2 > size)
-            break;
-        at = qMin(size, at + qMax<qint64>(bigEndian16(bytes, at), 2));
-        if (marker == comment) {
-            kept += bytes.sliced(keptUpTo, segment - keptUpTo).toByteArray();
-            keptUpTo = at;
-            continue;
-        }
-        if (marker != 0xDA)
-            continue;
-        while (at + 1 < size) {
-            const quint8 next = byteAt(bytes, at + 1);
-            if (byteAt(bytes, at) == 0xFF && next != 0x00 && !(next >= 0xD0 && next <= 0xD7))
-                break;
-            ++at;
-        }
-    }
+        return true;
+    });
     if (keptUpTo == 0)
         return {};
     return kept + bytes.sliced(keptUpTo).toByteArray();

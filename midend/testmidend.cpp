@@ -1,19 +1,13 @@
 #include "midend/testmidend.h"
 
+#include "pictures/picturefile.h"
+#include "pictures/pictureloader.h"
 #include "rules/ratingtexts.h"
 #include "rules/slotdraws.h"
-#include "screens/picturefile.h"
-#include "screens/pictureloader.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 #include <QTimer>
-
-namespace {
-
-constexpr int redealDelayMs = 750;
-
-}
 
 TestMidend::TestMidend(PictureLoader *pictures, QObject *parent)
     : QObject(parent)
@@ -23,7 +17,7 @@ TestMidend::TestMidend(PictureLoader *pictures, QObject *parent)
 {
     setObjectName(QStringLiteral("testMidend"));
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(redealDelayMs);
+    Timer1->setInterval(Deal::redealDelay);
     // Its tick deals once. Precise, as a coarse timer may tick up to 5% early or late.
     Timer1->setSingleShot(true);
     Timer1->setTimerType(Qt::PreciseTimer);
@@ -34,15 +28,15 @@ TestMidend::TestMidend(PictureLoader *pictures, QObject *parent)
 
 TestMidend::~TestMidend() = default;
 
-TestMidend::Card TestMidend::cardInSlot(int slot) const
+Deal::Card TestMidend::cardInSlot(int slot) const
 {
     for (std::size_t card = 0; card < m_slots.size(); ++card) {
         if (m_slots[card] == slot)
-            return Card(card);
+            return Deal::Card(card);
     }
     // The slots of a deal are always the three slots in some order.
     Q_UNREACHABLE();
-    return Queen;
+    return Deal::Queen;
 }
 
 void TestMidend::setSlotDraws(std::unique_ptr<SlotDraws> draws)
@@ -50,9 +44,9 @@ void TestMidend::setSlotDraws(std::unique_ptr<SlotDraws> draws)
     m_slotDraws = std::move(draws);
 }
 
-void TestMidend::arrive()
+void TestMidend::screenActivated()
 {
-    if (m_progress.arrive())
+    if (m_progress.screenActivated())
         reset();
 }
 
@@ -61,14 +55,14 @@ void TestMidend::playerVisitedMenu()
     m_progress.visitMenu();
 }
 
-void TestMidend::hidden()
+void TestMidend::screenHidden()
 {
-    m_progress.hidden();
+    m_progress.screenHidden();
 }
 
 void TestMidend::reset()
 {
-    emit instructionsShown();
+    emit testReset();
     // A card turned just before still gets its deal, behind the instructions, so that the
     // next test starts with every card face down.
     if (!m_progress.isDealDue())
@@ -78,19 +72,33 @@ void TestMidend::reset()
 
 void TestMidend::startTest()
 {
-    emit instructionsHidden();
+    emit cardsUncovered();
     if (m_progress.isNeverDealt())
         placeCards();
     m_progress.start();
 }
 
-void TestMidend::choose(Card card)
+void TestMidend::choose(Deal::Card card)
 {
-    // Which card was clicked decides everything, not the slot it lies in.
-    if (card == Queen)
-        chooseQueen();
-    else
-        chooseJoker(card);
+    // Which card was chosen decides everything, not the slot it lies in. A find is scored and
+    // rated at once; a miss is worded at once and rated after the end-of-test check.
+    const bool find = card == Deal::Queen;
+    if (!m_progress.canChoose() || !countChoice())
+        return;
+    if (!turnOver(card, find ? PictureFile::find : PictureFile::miss))
+        return;
+    if (find) {
+        if (!winnings())
+            return;
+    } else {
+        writeWins(RatingTexts::missText(m_progress.record()));
+    }
+    CheckProgress();
+    Timer1->start();
+    if (!find)
+        Percentage();
+    if (m_progress.stage() != TestProgress::Stage::HandedOver)
+        emit choiceRated(m_wins + u' ' + m_percent);
 }
 
 void TestMidend::chooseSlot(int slot)
@@ -104,39 +112,21 @@ void TestMidend::exitProgram()
     emit exitRequested();
 }
 
-void TestMidend::chooseQueen()
+bool TestMidend::dealNow()
 {
-    if (!m_progress.canChoose() || !counted(m_progress.countChoice()))
-        return;
-    if (!turnOver(Queen, PictureFile::find))
-        return;
-    if (!winnings())
-        return;
-    CheckProgress();
-    Timer1->start();
-    if (m_progress.stage() != TestProgress::Stage::HandedOver)
-        emit resultShown(m_wins + u' ' + m_percent);
-}
-
-void TestMidend::chooseJoker(Card joker)
-{
-    if (!m_progress.canChoose() || !counted(m_progress.countChoice()))
-        return;
-    if (!turnOver(joker, PictureFile::miss))
-        return;
-    showWins(RatingTexts::missText(m_progress.record()));
-    CheckProgress();
-    Timer1->start();
-    Percentage();
-    if (m_progress.stage() != TestProgress::Stage::HandedOver)
-        emit resultShown(m_wins + u' ' + m_percent);
+    if (!Timer1->isActive())
+        return false;
+    // As the tick of a single-shot timer: disarmed first, then the deal.
+    Timer1->stop();
+    Shuffle();
+    return true;
 }
 
 bool TestMidend::winnings()
 {
-    if (!counted(m_progress.countFind()))
+    if (!countFind())
         return false;
-    showWins(RatingTexts::scoreText(m_progress.record()));
+    writeWins(RatingTexts::scoreText(m_progress.record()));
     Percentage();
     return true;
 }
@@ -153,8 +143,8 @@ void TestMidend::CheckProgress()
     case TestProgress::Check::GoOn:
         break;
     case TestProgress::Check::ShowFinalRating:
-        showWins(RatingTexts::finalRatingText(m_progress.record(), QLocale()));
-        emit finalButtonsShown();
+        writeWins(RatingTexts::finalRatingText(m_progress.record(), QLocale()));
+        emit testOver();
         break;
     case TestProgress::Check::HandOver:
         emit handedOver();
@@ -162,7 +152,7 @@ void TestMidend::CheckProgress()
     }
 }
 
-void TestMidend::showWins(const QString &text)
+void TestMidend::writeWins(const QString &text)
 {
     m_wins = text;
     emit winsChanged(m_wins);
@@ -204,7 +194,7 @@ std::optional<QPixmap> TestMidend::loadPicture(QLatin1String fileName)
     return loaded.picture;
 }
 
-bool TestMidend::turnOver(Card card, QLatin1String fileName)
+bool TestMidend::turnOver(Deal::Card card, QLatin1String fileName)
 {
     const std::optional<QPixmap> picture = loadPicture(fileName);
     if (picture)
@@ -212,11 +202,20 @@ bool TestMidend::turnOver(Card card, QLatin1String fileName)
     return picture.has_value();
 }
 
-bool TestMidend::counted(bool countedWithinRange)
+bool TestMidend::countChoice()
 {
-    if (!countedWithinRange)
-        fail(tr("The score of the test overflowed."));
-    return countedWithinRange;
+    if (m_progress.countChoice())
+        return true;
+    fail(tr("The score of the test overflowed."));
+    return false;
+}
+
+bool TestMidend::countFind()
+{
+    if (m_progress.countFind())
+        return true;
+    fail(tr("The score of the test overflowed."));
+    return false;
 }
 
 void TestMidend::fail(const QString &message)

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QPoint>
-
 #include <array>
+#include <chrono>
 #include <functional>
 
 class SlotDraws;
@@ -12,16 +11,16 @@ namespace Deal {
 
 constexpr int slotCount = 3;
 
-// Slot numbers 1 to 3, in the order Queen, Joker1, Joker2.
+// The three cards in deal order: the Queen hides the Perp, either Joker is a miss.
+enum Card { Queen, Joker1, Joker2 };
+// Their names, in deal order.
+inline constexpr std::array<const char *, slotCount> cardNames{"Queen", "Joker1", "Joker2"};
+
+// Slot numbers 1 to 3, in deal order.
 using Slots = std::array<int, slotCount>;
 
-// Top-left corner of slots 1 to 3, in twips.
-constexpr std::array<QPoint, slotCount> slotCorners{{{2640, 2640}, {5040, 2640}, {7440, 2640}}};
-
-constexpr QPoint slotCorner(int slot)
-{
-    return slotCorners[static_cast<std::size_t>(slot - 1)];
-}
+// A choice is followed by a deal after this delay.
+inline constexpr std::chrono::milliseconds redealDelay{750};
 
 int slotFromDraw(float draw);
 

@@ -1,6 +1,6 @@
 #include "rules/testprogress.h"
 
-bool TestProgress::arrive()
+bool TestProgress::screenActivated()
 {
     const bool arrives = m_arrivalPending;
     m_arrivalPending = false;
@@ -12,7 +12,7 @@ void TestProgress::visitMenu()
     m_arrivalPending = true;
 }
 
-void TestProgress::hidden()
+void TestProgress::screenHidden()
 {
     m_arrivalPending = true;
 }

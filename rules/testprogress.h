@@ -34,12 +34,12 @@ public:
     // the test starts again. The focus alone passing to the menu screen and back, as a
     // pointer crossing it does where the focus follows the mouse, or minimizing and restoring,
     // leaves the test as it is.
-    [[nodiscard]] bool arrive();
+    [[nodiscard]] bool screenActivated();
     // The player acted on the menu screen: clicked it, pressed a key there, or pressed its
     // training button.
     void visitMenu();
     // The program hid the test screen.
-    void hidden();
+    void screenHidden();
 
     // On arrival and on Restart: back to the instructions, with nothing counted. A card that
     // shows its face stays so until its deal, which still comes.

@@ -1,7 +1,7 @@
 #include "screens/accessibility.h"
 
 #include "rules/deal.h"
-#include "screens/card.h"
+#include "screens/cardview.h"
 #include "screens/cardtable.h"
 
 #include "screens/leafaccessible.h"
@@ -37,7 +37,7 @@ public:
     QRect rect() const override
     {
         const CardTable *table = this->table();
-        const Card *card = table ? table->cardInSlot(m_slot) : nullptr;
+        const CardView *card = table ? table->cardInSlot(m_slot) : nullptr;
         if (!card)
             return {};
         return {table->mapToGlobal(card->pos()), card->size()};
@@ -58,7 +58,7 @@ public:
     {
         if (actionName != pressAction() || !table())
             return;
-        if (Card *card = table()->cardInSlot(m_slot))
+        if (CardView *card = table()->cardInSlot(m_slot))
             card->click();
     }
 

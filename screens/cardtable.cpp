@@ -1,6 +1,8 @@
 #include "screens/cardtable.h"
 
-#include "screens/card.h"
+#include "midend/testmidend.h"
+#include "screens/cardview.h"
+#include "screens/layout.h"
 #include "screens/twips.h"
 
 #include <QMouseEvent>
@@ -8,23 +10,22 @@
 
 #include <utility>
 
-CardTable::CardTable(const std::array<const char *, Deal::slotCount> &names, const QPixmap &faceDown,
-                     const TestMidend *midend, QWidget *parent)
+CardTable::CardTable(const QPixmap &faceDown, const TestMidend *midend, QWidget *parent)
     : QWidget(parent)
     , m_midend(midend)
 {
     setObjectName(QStringLiteral("cardTable"));
     for (std::size_t card = 0; card < m_cards.size(); ++card)
-        m_cards[card] = new Card(names[card], TestMidend::Card(card), faceDown, this);
+        m_cards[card] = new CardView(Deal::Card(card), faceDown, this);
     m_covered = occupied();
 }
 
 QPoint CardTable::slotCorner(int slot)
 {
-    return Twips::point(Deal::slotCorner(slot));
+    return Twips::point(Layout::slotCorner(slot));
 }
 
-Card *CardTable::cardInSlot(int slot) const
+CardView *CardTable::cardInSlot(int slot) const
 {
     if (slot < 1 || slot > Deal::slotCount)
         return nullptr;
@@ -39,14 +40,14 @@ QRect CardTable::row() const
 QRegion CardTable::occupied() const
 {
     QRegion region;
-    for (const Card *card : m_cards)
+    for (const CardView *card : m_cards)
         region += card->geometry();
     return region;
 }
 
-void CardTable::turnOver(TestMidend::Card card, const QPixmap &picture)
+void CardTable::turnOver(Deal::Card card, const QPixmap &picture)
 {
-    Card *turned = m_cards[card];
+    CardView *turned = m_cards[card];
     const QRect before = turned->geometry();
     turned->m_picture = picture;
     update(QRegion(before) + turned->geometry());
@@ -55,7 +56,7 @@ void CardTable::turnOver(TestMidend::Card card, const QPixmap &picture)
 
 void CardTable::deal(const QPixmap &faceDown)
 {
-    for (Card *card : m_cards)
+    for (CardView *card : m_cards)
         card->m_picture = faceDown;
     repaintRow();
 }
@@ -76,7 +77,7 @@ void CardTable::repaintRow()
 int CardTable::slotAt(const QPoint &point) const
 {
     for (int slot = Deal::slotCount; slot >= 1; --slot) {
-        const Card *card = cardInSlot(slot);
+        const CardView *card = cardInSlot(slot);
         if (card && card->geometry().contains(point))
             return slot;
     }
@@ -88,7 +89,7 @@ void CardTable::paintEvent(QPaintEvent *)
     // Slot by slot, so that the order of drawing says nothing of which card lies where.
     QPainter painter(this);
     for (int slot = 1; slot <= Deal::slotCount; ++slot) {
-        if (const Card *card = cardInSlot(slot))
+        if (const CardView *card = cardInSlot(slot))
             painter.drawPixmap(card->pos(), card->picture());
     }
 }
@@ -109,6 +110,6 @@ void CardTable::mouseReleaseEvent(QMouseEvent *event)
         event->ignore();
         return;
     }
-    if (Card *card = cardInSlot(pressed))
+    if (CardView *card = cardInSlot(pressed))
         card->click();
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "midend/testmidend.h"
 #include "rules/deal.h"
 
 #include <QPixmap>
@@ -9,7 +8,8 @@
 
 #include <array>
 
-class Card;
+class CardView;
+class TestMidend;
 
 // The row of three slots on the test screen, and the cards that lie in them where the test
 // says. It draws each slot's card, left to right, and takes the clicks on them; a card that
@@ -22,18 +22,17 @@ class CardTable : public QWidget
 public:
     // The cards in deal order, Queen first, each with the same picture, in the slots the test
     // holds them in; the test outlives the table.
-    CardTable(const std::array<const char *, Deal::slotCount> &names, const QPixmap &faceDown,
-              const TestMidend *midend, QWidget *parent);
+    CardTable(const QPixmap &faceDown, const TestMidend *midend, QWidget *parent);
 
     const TestMidend *midend() const { return m_midend; }
-    std::array<Card *, Deal::slotCount> cards() const { return m_cards; }
-    Card *cardInSlot(int slot) const;
+    std::array<CardView *, Deal::slotCount> cards() const { return m_cards; }
+    CardView *cardInSlot(int slot) const;
     static QPoint slotCorner(int slot);
     // The three slots with the cards that lie in them, in pixels of the table.
     QRect row() const;
 
     // One card shows another picture.
-    void turnOver(TestMidend::Card card, const QPixmap &picture);
+    void turnOver(Deal::Card card, const QPixmap &picture);
     // Every card turns face down and lies in its slot.
     void deal(const QPixmap &faceDown);
     // Every card lies in its slot, keeping its picture.
@@ -52,7 +51,7 @@ private:
     int slotAt(const QPoint &point) const;
 
     const TestMidend *m_midend;
-    std::array<Card *, Deal::slotCount> m_cards{};
+    std::array<CardView *, Deal::slotCount> m_cards{};
     // What the cards covered when the row was last repainted: a change repaints it too, as a
     // card may leave it.
     QRegion m_covered;

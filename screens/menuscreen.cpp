@@ -1,7 +1,7 @@
 #include "screens/menuscreen.h"
 
+#include "screens/layout.h"
 #include "screens/menuswitch.h"
-#include "screens/pictureloader.h"
 #include "screens/pushbutton.h"
 #include "screens/testscreen.h"
 #include "screens/twips.h"
@@ -41,9 +41,9 @@ bool actsOnTheMenu(const QKeyEvent *event)
 
 }
 
-MenuScreen::MenuScreen(QWidget *parent)
+MenuScreen::MenuScreen(PictureLoader *pictures, QWidget *parent)
     : Backdrop(parent)
-    , m_pictures(new PictureLoader(this))
+    , m_pictures(pictures)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(tr("Justice Dept."));
@@ -60,7 +60,7 @@ MenuScreen::MenuScreen(QWidget *parent)
     connect(Command1, &QPushButton::clicked, this, &MenuScreen::openTraining);
     connect(Exit, &QPushButton::clicked, this, &MenuScreen::exitRequested);
 
-    resize(Twips::toPixels(11880), Twips::toPixels(8595));
+    resize(Twips::toPixels(Layout::windowWidth), Twips::toPixels(8595));
     move(0, 0);
 }
 

@@ -15,7 +15,8 @@ class MenuScreen : public Backdrop
     Q_OBJECT
 
 public:
-    explicit MenuScreen(QWidget *parent = nullptr);
+    // Its pictures, and the test screen's, come from the loader given, which outlives it.
+    explicit MenuScreen(PictureLoader *pictures, QWidget *parent = nullptr);
     ~MenuScreen() override;
 
     // The one test screen of the run, or null until the training button first opens it.
@@ -39,8 +40,6 @@ private:
 
     QPushButton *Command1 = nullptr;
     QPushButton *Exit = nullptr;
-    // Made with the menu, so that its decoder has started long before the training button
-    // opens the test screen, which then shows at once.
     PictureLoader *m_pictures;
     // How the player comes to the menu screen while the test screen is open.
     MenuSwitch *m_switch = nullptr;

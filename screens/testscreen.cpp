@@ -4,9 +4,10 @@
 #include "screens/announcement.h"
 #include "screens/backdrop.h"
 #include "screens/builtinpicture.h"
-#include "screens/card.h"
+#include "screens/cardview.h"
 #include "screens/cardtable.h"
 #include "screens/fonts.h"
+#include "screens/layout.h"
 #include "screens/pushbutton.h"
 #include "screens/twips.h"
 #include "rules/deal.h"
@@ -81,7 +82,7 @@ TestScreen::TestScreen(PictureLoader *pictures, QWidget *parent)
 
     const QPixmap faceDown =
         builtInPicture(QStringLiteral(":/pictures/cardback.jpg"), QSize(107, 146), devicePixelRatioF());
-    m_table = new CardTable({"Queen", "Joker1", "Joker2"}, faceDown, m_midend, area);
+    m_table = new CardTable(faceDown, m_midend, area);
     // The table spans the whole area, so that a card of any size is drawn whole.
     auto *spanning = new QGridLayout(area);
     spanning->setContentsMargins(0, 0, 0, 0);
@@ -104,8 +105,8 @@ TestScreen::TestScreen(PictureLoader *pictures, QWidget *parent)
     connect(Starttestbutton, &QPushButton::clicked, m_midend, &TestMidend::startTest);
     connect(Restart, &QPushButton::clicked, m_midend, &TestMidend::reset);
     connect(Exitprog, &QPushButton::clicked, m_midend, &TestMidend::exitProgram);
-    for (Card *card : m_table->cards())
-        connect(card, &Card::clicked, m_midend, [this, card] { m_midend->choose(card->card()); });
+    for (CardView *view : m_table->cards())
+        connect(view, &CardView::clicked, m_midend, [this, view] { m_midend->choose(view->card()); });
     // Keys 1 to 3 choose the card in that slot, for players without a mouse.
     for (int slot = 1; slot <= Deal::slotCount; ++slot) {
         auto *key = new QShortcut(QKeySequence(Qt::Key_0 + slot), this);
@@ -113,7 +114,7 @@ TestScreen::TestScreen(PictureLoader *pictures, QWidget *parent)
     }
     connectMidend();
 
-    resize(Twips::toPixels(11880), Twips::toPixels(8310) + menuBar()->sizeHint().height());
+    resize(Twips::toPixels(Layout::windowWidth), Twips::toPixels(8310) + menuBar()->sizeHint().height());
     move(0, 0);
 }
 
@@ -142,8 +143,8 @@ TestScreen::~TestScreen()
 
 void TestScreen::connectMidend()
 {
-    connect(m_midend, &TestMidend::instructionsShown, this, &TestScreen::showInstructions);
-    connect(m_midend, &TestMidend::instructionsHidden, this, &TestScreen::hideInstructions);
+    connect(m_midend, &TestMidend::testReset, this, &TestScreen::showInstructions);
+    connect(m_midend, &TestMidend::cardsUncovered, this, &TestScreen::hideInstructions);
     connect(m_midend, &TestMidend::winsChanged, this, [this](const QString &text) {
         Wins->setText(text);
         Wins->show();
@@ -152,11 +153,11 @@ void TestScreen::connectMidend()
         Percent->setText(text);
         Percent->show();
     });
-    connect(m_midend, &TestMidend::finalButtonsShown, this, &TestScreen::showFinalButtons);
+    connect(m_midend, &TestMidend::testOver, this, &TestScreen::showFinalButtons);
     connect(m_midend, &TestMidend::cardTurned, m_table, &CardTable::turnOver);
     connect(m_midend, &TestMidend::cardsPlaced, m_table, &CardTable::place);
     connect(m_midend, &TestMidend::cardsDealt, m_table, &CardTable::deal);
-    connect(m_midend, &TestMidend::resultShown, this, [this](const QString &words) { m_announcement->announce(words); });
+    connect(m_midend, &TestMidend::choiceRated, this, [this](const QString &words) { m_announcement->announce(words); });
     connect(m_midend, &TestMidend::handedOver, this, &TestScreen::handOver);
     connect(m_midend, &TestMidend::exitRequested, this, &TestScreen::exitRequested);
     connect(m_midend, &TestMidend::failed, this, &TestScreen::failed);
@@ -214,7 +215,7 @@ QString TestScreen::buildInstructions(QWidget *area)
 bool TestScreen::event(QEvent *event)
 {
     if (event->type() == QEvent::WindowActivate)
-        m_midend->arrive();
+        m_midend->screenActivated();
     return QMainWindow::event(event);
 }
 
@@ -223,7 +224,7 @@ void TestScreen::hideEvent(QHideEvent *event)
     // The window system hides a window it minimizes, which leaves the test as it is; the
     // program hiding the window ends the test, and showing it again starts a new one.
     if (!event->spontaneous() && !isMinimized())
-        m_midend->hidden();
+        m_midend->screenHidden();
     QMainWindow::hideEvent(event);
 }
 

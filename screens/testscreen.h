@@ -5,7 +5,7 @@
 #include <memory>
 
 class Announcement;
-class Card;
+class CardView;
 class CardTable;
 class PictureLoader;
 class QGroupBox;

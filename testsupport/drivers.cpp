@@ -1,6 +1,7 @@
 #include "testsupport/drivers.h"
 
-#include "screens/card.h"
+#include "midend/testmidend.h"
+#include "screens/cardview.h"
 #include "screens/menuscreen.h"
 #include "screens/testscreen.h"
 #include "testsupport/findcontrol.h"
@@ -9,23 +10,20 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-#include <QTimerEvent>
 
 namespace {
 
-QWidget *tableOf(const Card *card)
+QWidget *tableOf(const CardView *card)
 {
     return qobject_cast<QWidget *>(card->parent());
 }
 
 }
 
-void tick(TestScreen *screen)
+void redealNow(TestScreen *screen)
 {
-    auto *timer = findControl<QTimer>(screen, "Timer1");
-    QTimerEvent event(timer->timerId());
-    QCoreApplication::sendEvent(timer, &event);
+    if (!screen->midend()->dealNow())
+        qFatal("no deal is due");
 }
 
 TestScreen *openTestScreen(MenuScreen *menu)
@@ -37,12 +35,12 @@ TestScreen *openTestScreen(MenuScreen *menu)
     return screen;
 }
 
-void clickCard(const Card *card)
+void clickCard(const CardView *card)
 {
     QTest::mouseClick(tableOf(card), Qt::LeftButton, {}, card->geometry().center());
 }
 
-void postClickOnCard(const Card *card)
+void postClickOnCard(const CardView *card)
 {
     QWidget *table = tableOf(card);
     const QPointF centre = QRectF(card->geometry()).center();

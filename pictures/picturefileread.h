@@ -1,12 +1,12 @@
 #pragma once
 
-#include "screens/picturefile.h"
+#include "pictures/picturefile.h"
 
 #include <QCoreApplication>
 
 // What every platform's read of a picture file shares: the file's bytes judged once the read
 // has stopped, and the words of its reasons. Each platform reads in a file of its own,
-// picturefile_unix.cpp or picturefile_windows.cpp.
+// picturefile_posix.cpp or picturefile_windows.cpp.
 namespace PictureFile {
 
 struct Texts

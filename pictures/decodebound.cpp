@@ -1,6 +1,6 @@
-#include "screens/decodebound.h"
+#include "pictures/decodebound.h"
 
-#include "screens/processortime.h"
+#include "pictures/processortime.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "screens/childhandles.h"
+#include "pictures/childhandles.h"
 
 #include <QProcess>
 

@@ -22,9 +22,9 @@ public:
         QString error;
     };
 
-    // With the game's own executable as its decoder.
-    explicit PictureLoader(QObject *parent = nullptr);
-    PictureLoader(const QString &decoderProgram, QObject *parent);
+    // The decoder is the program given: the game's own executable, in its decoder role, or a
+    // program of a test's that answers as it does.
+    explicit PictureLoader(const QString &decoderProgram, QObject *parent = nullptr);
 
     // Reads the file afresh every time; the decoder is asked only where its bytes differ from
     // those of the file's last picture.

@@ -1,10 +1,10 @@
-#include "screens/decoderprocess.h"
+#include "pictures/decoderprocess.h"
 
 #include "decoder/protocol.h"
-#include "screens/childhandles.h"
-#include "screens/decodebound.h"
-#include "screens/decoderenvironment.h"
-#include "screens/decoderrefusal.h"
+#include "pictures/childhandles.h"
+#include "pictures/decodebound.h"
+#include "pictures/decoderenvironment.h"
+#include "pictures/decoderrefusal.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +28,7 @@ constexpr int endMilliseconds = 2000;
 
 }
 
-DecoderProcess::DecoderProcess(const DecoderProgram::Program &program, QObject *parent)
+DecoderProcess::DecoderProcess(const QString &program, QObject *parent)
     : QObject(parent)
     , m_program(program)
     , m_process(new QProcess(this))
@@ -39,7 +39,7 @@ DecoderProcess::DecoderProcess(const DecoderProgram::Program &program, QObject *
     m_process->setProcessChannelMode(QProcess::SeparateChannels);
     connect(m_process, &QProcess::readyReadStandardError, this,
             [this] { m_messages.take(m_process->readAllStandardError()); });
-    m_process->setProgram(program.path);
+    m_process->setProgram(program);
     m_process->setArguments({QString::fromLatin1(DecoderProtocol::roleArgument)});
     m_process->setProcessEnvironment(DecoderEnvironment::environment());
     // Started from the event loop, once the window being built is shown, so that its first
@@ -79,7 +79,7 @@ QString DecoderProcess::awaitReady()
         m_process->kill();
         m_process->waitForFinished(endMilliseconds);
         return Texts::tr("Cannot start the game's own program \"%1\" to decode its pictures: %2.")
-            .arg(QDir::toNativeSeparators(m_program.name), why);
+            .arg(QDir::toNativeSeparators(m_program), why);
     }
     m_ready = true;
     return {};

@@ -1,4 +1,4 @@
-#include "screens/picturefileread.h"
+#include "pictures/picturefileread.h"
 
 #include <QFile>
 #include <QScopeGuard>

@@ -1,6 +1,6 @@
-#include "screens/picturefile.h"
+#include "pictures/picturefile.h"
 
-#include "screens/picturefileread.h"
+#include "pictures/picturefileread.h"
 
 #include <QDir>
 

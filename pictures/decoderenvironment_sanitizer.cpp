@@ -1,4 +1,4 @@
-#include "screens/decoderenvironment.h"
+#include "pictures/decoderenvironment.h"
 
 namespace DecoderEnvironment {
 

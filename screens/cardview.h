@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midend/testmidend.h"
+#include "rules/deal.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -8,18 +8,19 @@
 
 class CardTable;
 
-// One of the three cards: the picture it shows, at the corner of the slot the test has put it
-// in. It takes the size of its picture, keeping its top-left corner. The card table draws it
+// One of the three cards as the test screen shows it: the picture it shows, at the corner of
+// the slot the test has put it in. It takes the size of its picture, keeping its top-left corner. The card table draws it
 // and hands it the player's clicks, so that what reaches the screen is the same whichever card
 // lies where.
-class Card : public QObject
+class CardView : public QObject
 {
     Q_OBJECT
 
 public:
-    Card(const char *name, TestMidend::Card card, const QPixmap &picture, CardTable *table);
+    // Named as the card is.
+    CardView(Deal::Card card, const QPixmap &picture, CardTable *table);
 
-    TestMidend::Card card() const { return m_card; }
+    Deal::Card card() const { return m_card; }
     const QPixmap &picture() const { return m_picture; }
     // The slot the test holds it in, 1 to 3.
     int slot() const;
@@ -39,6 +40,6 @@ private:
 
     const CardTable *table() const;
 
-    TestMidend::Card m_card;
+    Deal::Card m_card;
     QPixmap m_picture;
 };

@@ -1,17 +1,11 @@
-#include "screens/pictureloader.h"
+#include "pictures/pictureloader.h"
 
-#include "screens/decoderprocess.h"
-#include "screens/picturefile.h"
-
-PictureLoader::PictureLoader(QObject *parent)
-    : QObject(parent)
-    , m_decoder(new DecoderProcess(DecoderProgram::program(), this))
-{
-}
+#include "pictures/decoderprocess.h"
+#include "pictures/picturefile.h"
 
 PictureLoader::PictureLoader(const QString &decoderProgram, QObject *parent)
     : QObject(parent)
-    , m_decoder(new DecoderProcess({decoderProgram, decoderProgram}, this))
+    , m_decoder(new DecoderProcess(decoderProgram, this))
 {
 }
 

@@ -1,4 +1,4 @@
-#include "screens/decoderrefusal.h"
+#include "pictures/decoderrefusal.h"
 
 #include <QCoreApplication>
 #include <QImageReader>

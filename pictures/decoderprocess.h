@@ -1,7 +1,6 @@
 #pragma once
 
-#include "screens/decodermessages.h"
-#include "screens/decoderprogram.h"
+#include "pictures/decodermessages.h"
 
 #include <QImage>
 #include <QObject>
@@ -28,7 +27,9 @@ public:
         QString reason;
     };
 
-    DecoderProcess(const DecoderProgram::Program &program, QObject *parent);
+    // The program is started with DecoderProtocol::roleArgument; a player who meets a failure
+    // to start it is told its path.
+    DecoderProcess(const QString &program, QObject *parent);
     ~DecoderProcess() override;
 
     // Empty once the decoder has said it is ready, started anew where it is not running;
@@ -49,7 +50,7 @@ private:
     // Why a reply did not come, with the decoder stopped.
     QString stop(const DecodeBound &bound);
 
-    DecoderProgram::Program m_program;
+    QString m_program;
     QProcess *m_process;
     bool m_ready = false;
     DecoderMessages m_messages;

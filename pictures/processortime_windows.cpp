@@ -1,4 +1,4 @@
-#include "screens/processortime.h"
+#include "pictures/processortime.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "screens/decodermessages.h"
+#include "pictures/decodermessages.h"
 
 #include <QChar>
 #include <QDebug>
