@@ -1,4 +1,5 @@
 #include "decoder/protocol.h"
+#include "pictures/picturefile.h"
 #include "pictures/pictureloader.h"
 #include "testsupport/gameexecutable.h"
 #include "testsupport/hostilepictures.h"
@@ -193,8 +194,8 @@ void TestConfinement::decodesEveryKindOfPictureUnderTheFilter_data()
     QTest::addColumn<QSize>("size");
 
     const QDir game(QCoreApplication::applicationDirPath());
-    for (const char *name : {"CrestofJustice.jpg", "Perp.jpg", "Zumbrel3.jpg"})
-        QTest::newRow(name) << game.filePath(QLatin1String(name)) << QSize(107, 146);
+    for (const QLatin1String name : {PictureFile::faceDown, PictureFile::find, PictureFile::miss})
+        QTest::newRow(name.data()) << game.filePath(name) << QSize(107, 146);
     QTest::newRow("the built-in card back, a baseline JPEG")
         << write(QStringLiteral("cardback.jpg"), resource(QStringLiteral(":/pictures/cardback.jpg"))) << QSize(107, 146);
     QTest::newRow("the built-in background, a GIF of twelve frames")
@@ -233,7 +234,7 @@ void TestConfinement::decodesInAFilteredProcessWithNothingOfThePlayers()
     QSKIP("the sanitizer build keeps the file system and every call for its leak check");
 #else
     PictureLoader loader(gameExecutable());
-    const PictureLoader::Loaded loaded = loader.load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Perp.jpg")));
+    const PictureLoader::Loaded loaded = loader.load(QDir(QCoreApplication::applicationDirPath()).filePath(PictureFile::find));
     QCOMPARE(loaded.error, QString());
     const QList<qint64> running = decoders();
     QCOMPARE(running.size(), 1);
@@ -273,7 +274,7 @@ void TestConfinement::startsTheDecoderWithItsStandardStreamsOnly()
     const auto closeHeld = qScopeGuard([held] { ::close(held); });
 
     PictureLoader loader(gameExecutable());
-    QCOMPARE(loader.load(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Perp.jpg"))).error, QString());
+    QCOMPARE(loader.load(QDir(QCoreApplication::applicationDirPath()).filePath(PictureFile::find)).error, QString());
     const QList<qint64> running = decoders();
     QCOMPARE(running.size(), 1);
     const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(running.first()));

@@ -1,6 +1,7 @@
 #include "decoder/protocol.h"
 #include "pictures/decodebound.h"
 #include "pictures/decodermessages.h"
+#include "pictures/picturefile.h"
 #include "pictures/pictureloader.h"
 #include "screens/failurereport.h"
 #include "testsupport/gameexecutable.h"
@@ -277,7 +278,7 @@ void TestDecoderBounds::showsOutsideTextAsItIs()
 {
     PictureLoader loader(gameExecutable());
     const QString markup = QStringLiteral(R"(<img src="holiday.png"> & <b>mine)");
-    const PictureLoader::Loaded loaded = loader.load(QDir(m_folder.filePath(markup)).filePath(QStringLiteral("Perp.jpg")));
+    const PictureLoader::Loaded loaded = loader.load(QDir(m_folder.filePath(markup)).filePath(PictureFile::find));
     QVERIFY2(loaded.error.contains(markup), qPrintable(loaded.error));
 
     QString shown;
@@ -346,8 +347,8 @@ void TestDecoderBounds::decodesOnAProcessorSharedWithBusyLoops()
     });
 
     QStringList paths;
-    for (const char *name : {"CrestofJustice.jpg", "Perp.jpg", "Zumbrel3.jpg"})
-        paths << QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name));
+    for (const QLatin1String name : {PictureFile::faceDown, PictureFile::find, PictureFile::miss})
+        paths << QDir(QCoreApplication::applicationDirPath()).filePath(name);
     paths << write(QStringLiteral("photo.jpg"), HostilePictures::progressivePhoto({1024, 1024}));
     PictureLoader loader(gameExecutable());
     for (const QString &path : std::as_const(paths)) {

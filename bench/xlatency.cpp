@@ -7,6 +7,7 @@
 // Prints "open MS", then a line "turn MS_TO_TURNED MS_TO_DEALT" for each click.
 
 #include "namedwindow.h"
+#include "screens/titles.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -136,7 +137,7 @@ int main(int argc, char *argv[])
     }
 
     Window menu = 0;
-    if (waitFor(Clock::now(), [&] { return (menu = findNamedWindow(display, DefaultRootWindow(display), "Justice Dept.")) != 0; }) < 0)
+    if (waitFor(Clock::now(), [&] { return (menu = findNamedWindow(display, DefaultRootWindow(display), Titles::game)) != 0; }) < 0)
         return fail(child, "no menu window");
     // The yellow frame of the background picture, wherever the window manager puts the window.
     if (waitFor(Clock::now(), [&] { return isYellow(colourAt(innerOf(menu).left + 33, innerOf(menu).top + 300)); }) < 0)
@@ -154,18 +155,18 @@ int main(int argc, char *argv[])
                anyIn(left + 335, top + 462, 120, 22, isLight);
     });
     if (open < 0) {
-        const Window seen = findNamedWindow(display, DefaultRootWindow(display), "Vlo Test");
+        const Window seen = findNamedWindow(display, DefaultRootWindow(display), Titles::test);
         const Inner at = seen ? innerOf(seen) : Inner{};
         std::fprintf(stderr, "expected at %d,%d; the test window is at %d,%d\n", left, top, at.left, at.top);
         std::fprintf(stderr, "menu bar %d, instructions %d, button %d, test window %lx\n",
                      anyIn(left, top, 200, 15, isLight), anyIn(left + 104, top + 415, 200, 55, isYellow),
-                     anyIn(left + 335, top + 462, 120, 22, isLight), findNamedWindow(display, DefaultRootWindow(display), "Vlo Test"));
+                     anyIn(left + 335, top + 462, 120, 22, isLight), findNamedWindow(display, DefaultRootWindow(display), Titles::test));
         return fail(child, "the test window was never painted");
     }
     std::printf("open %.2f\n", open);
     pause(300);
 
-    const Window test = findNamedWindow(display, DefaultRootWindow(display), "Vlo Test");
+    const Window test = findNamedWindow(display, DefaultRootWindow(display), Titles::test);
     if (!test)
         return fail(child, "no test window");
     const Inner testArea = innerOf(test);

@@ -9,6 +9,7 @@
 
 #include "namedwindow.h"
 #include "rules/deal.h"
+#include "screens/titles.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -151,7 +152,7 @@ int main(int argc, char *argv[])
     }
 
     Window menu = 0;
-    if (!poll([&] { return (menu = findNamedWindow(display, DefaultRootWindow(display), "Justice Dept.")) != 0; }))
+    if (!poll([&] { return (menu = findNamedWindow(display, DefaultRootWindow(display), Titles::game)) != 0; }))
         return fail(child, "no menu window");
     int left = 0, top = 0, height = 0;
     // The yellow frame of the background picture, once the menu is painted.
@@ -171,7 +172,7 @@ int main(int argc, char *argv[])
         return fail(child, "nothing was drawn for the training button");
     std::printf("open %.2f\n", open);
 
-    const Window test = findNamedWindow(display, DefaultRootWindow(display), "Vlo Test");
+    const Window test = findNamedWindow(display, DefaultRootWindow(display), Titles::test);
     if (!test)
         return fail(child, "no test window");
     placeOf(test, left, top, height);

@@ -15,7 +15,7 @@ command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 
 folder=$(mktemp -d)
 chmod 755 "$folder"
-cp "$game" "$(dirname "$game")"/{CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder/"
+xsession_copy_game "$game" "$folder"
 picture="$folder/$file"
 as_player=()
 case "$damage" in
@@ -78,11 +78,11 @@ xsession_open_test "${as_player[@]}" "$folder/justice-dept"
 # until a choice needs the file: the face-down file at the first deal, the others when their
 # card is chosen.
 dialog_shown() {
-    xdotool search --onlyvisible --name '^Justice Dept\.$' 2>/dev/null | grep -vxq "$menu"
+    xdotool search --onlyvisible --name "$(xsession_title_pattern "$JUSTICE_GAME_TITLE")" 2>/dev/null | grep -vxq "$menu"
 }
 case "$file" in
-    Perp.jpg) other=miss ;;
-    Zumbrel3.jpg) other=find ;;
+    "$JUSTICE_FIND_PICTURE") other=miss ;;
+    "$JUSTICE_MISS_PICTURE") other=find ;;
     *) other= ;;
 esac
 # Whether the game shows its error dialog, or has ended.
@@ -126,12 +126,12 @@ if [ "$damage" = truncated ]; then
     reason="it holds no readable picture"
 fi
 
-dialog=$(xsession_wait_window "Justice Dept." "$menu") || xsession_fail "no error dialog"
+dialog=$(xsession_wait_window "$JUSTICE_GAME_TITLE" "$menu") || xsession_fail "no error dialog"
 shown_after=$((($(date +%s%N) - started) / 1000000))
-xsession_expect "error dialogs" "$(xdotool search --onlyvisible --name '^Justice Dept\.$' | wc -l)" 1
+xsession_expect "error dialogs" "$(xdotool search --onlyvisible --name "$(xsession_title_pattern "$JUSTICE_GAME_TITLE")" | wc -l)" 1
 width=$(xwininfo -id "$dialog" | awk '/Width:/ { print $2 }')
 [ "$width" -lt 700 ] || xsession_fail "the window shown is not a dialog (width $width)"
-xsession_expect "game windows shown with the dialog" "$(xdotool search --onlyvisible --name '^Vlo Test$' | wc -l)" 0
+xsession_expect "game windows shown with the dialog" "$(xdotool search --onlyvisible --name "$(xsession_title_pattern "$JUSTICE_TEST_TITLE")" | wc -l)" 0
 grep -qF "Cannot load the picture \"$picture\": $reason" "$XSESSION_LOG" ||
     xsession_fail "the message does not name $picture and \"$reason\""
 echo "ok: $(grep -F 'Cannot load' "$XSESSION_LOG")"

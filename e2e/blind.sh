@@ -12,7 +12,6 @@ way=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xsession.sh"
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
-[ -n "${SCREENPROBE:-}" ] || { echo "SKIP: no SCREENPROBE to watch the deals with"; exit 77; }
 xsession_start || exit 1
 trap xsession_stop EXIT
 
@@ -195,7 +194,7 @@ damage)
     if [ "${#tracer[@]}" -gt 0 ]; then
         # One read of the face-down picture a deal, whichever card goes where.
         xsession_expect "times the face-down picture was opened" \
-            "$(grep -c 'CrestofJustice\.jpg' "$XSESSION_DIR/opened")" "$deals_done"
+            "$(grep -cF "$JUSTICE_FACE_DOWN_PICTURE" "$XSESSION_DIR/opened")" "$deals_done"
     fi
     ;;
 *)

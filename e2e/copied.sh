@@ -11,8 +11,8 @@ source "$here/xsession.sh"
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 
 folder=$(mktemp -d)
-cp "$game" "$(dirname "$game")"/{CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder/"
-xsession_expect "the copied folder" "$(LC_ALL=C ls "$folder" | tr '\n' ' ')" "CrestofJustice.jpg Perp.jpg Zumbrel3.jpg justice-dept "
+xsession_copy_game "$game" "$folder"
+xsession_expect "the copied folder" "$(LC_ALL=C ls "$folder" | tr '\n' ' ')" "$(printf '%s\n' "${JUSTICE_PICTURES[@]}" justice-dept | LC_ALL=C sort | tr '\n' ' ')"
 xsession_start || exit 1
 trap 'xsession_stop; rm -rf "$folder"' EXIT
 cd "$folder" || exit 1
@@ -50,9 +50,9 @@ fi
 # padded with comments to about 4 MB.
 # Plasma strays past its two colours here and there, so the corner where a card's face is
 # looked at is painted in the first of them.
-declare -A colours=([Perp.jpg]="rgb(215,195,170)-rgb(235,210,185)" [Zumbrel3.jpg]="rgb(10,30,150)-rgb(40,60,210)"
-    [CrestofJustice.jpg]="rgb(0,0,0)-rgb(30,30,30)")
-declare -A bytes=([Perp.jpg]=4194304 [Zumbrel3.jpg]=4128768 [CrestofJustice.jpg]=4063232)
+declare -A colours=(["$JUSTICE_FIND_PICTURE"]="rgb(215,195,170)-rgb(235,210,185)"
+    ["$JUSTICE_MISS_PICTURE"]="rgb(10,30,150)-rgb(40,60,210)" ["$JUSTICE_FACE_DOWN_PICTURE"]="rgb(0,0,0)-rgb(30,30,30)")
+declare -A bytes=(["$JUSTICE_FIND_PICTURE"]=4194304 ["$JUSTICE_MISS_PICTURE"]=4128768 ["$JUSTICE_FACE_DOWN_PICTURE"]=4063232)
 for picture in "${!bytes[@]}"; do
     convert -size 1024x1024 "plasma:${colours[$picture]}" -fill "${colours[$picture]%%-*}" \
         -draw "rectangle 0,0 47,47" -quality 95 "$folder/$picture.photo.jpg" ||
@@ -85,7 +85,7 @@ for round in 1 2 3; do
         xsession_click "$screen" slot1
         xsession_wait_hidden "$screen" || xsession_fail "the test screen stayed after the 21st choice"
         xsession_click "$menu" Command1
-        xsession_wait_window "Vlo Test" >/dev/null || xsession_fail "no test screen for test $round"
+        xsession_wait_window "$JUSTICE_TEST_TITLE" >/dev/null || xsession_fail "no test screen for test $round"
         xsession_expect "the test screen for test $round" "$(xsession_await_panel "$screen" instructions)" instructions
         xsession_click "$screen" Starttestbutton
         xsession_expect "the cards of test $round" "$(xsession_await_panel "$screen" cards)" cards

@@ -12,7 +12,7 @@ trap xsession_stop EXIT
 expect_ended() {
     xsession_wait_exit
     xsession_expect "$1: exit status" "$XSESSION_STATUS" 0
-    xsession_expect "$1: windows left" "$(xdotool search --name '^(Vlo Test|Justice Dept\.)$' 2>/dev/null | wc -l)" 0
+    xsession_expect "$1: windows left" "$(xdotool search --name "$(xsession_titles_pattern)" 2>/dev/null | wc -l)" 0
 }
 
 # The test screen's Exit, shown after twenty turns, ends the game with the menu open behind it.
@@ -30,11 +30,11 @@ expect_ended "Exit on the test screen"
 # The test screen's close control hides it and leaves the menu screen; the menu screen's
 # close control ends the game.
 xsession_open_test --no-start "$game"
-wmctrl -c "Vlo Test"
+wmctrl -c "$JUSTICE_TEST_TITLE"
 xsession_wait_hidden "$screen" || xsession_fail "the test screen stayed after its close control"
 xsession_is_viewable "$menu" || xsession_fail "the menu screen went with the test screen"
 echo "ok: closing the test screen leaves the menu screen"
-wmctrl -c "Justice Dept."
+wmctrl -c "$JUSTICE_GAME_TITLE"
 expect_ended "the menu screen's close control"
 
 # Exit on the menu screen ends the game while the test screen is open.

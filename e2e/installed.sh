@@ -18,7 +18,7 @@ cmake --install "$build" --prefix "$scratch/root" >/dev/null || xsession_fail "c
 prefix="$scratch/root"
 
 xsession_expect "the link in bin/" "$(readlink "$prefix/bin/justice-dept")" "../lib/justice-dept/justice-dept"
-xsession_expect "the program's folder" "$(LC_ALL=C ls "$prefix/lib/justice-dept" | tr '\n' ' ')" "CrestofJustice.jpg Perp.jpg Zumbrel3.jpg justice-dept "
+xsession_expect "the program's folder" "$(LC_ALL=C ls "$prefix/lib/justice-dept" | tr '\n' ' ')" "$(printf '%s\n' "${JUSTICE_PICTURES[@]}" justice-dept | LC_ALL=C sort | tr '\n' ' ')"
 for size in 16 22 24 32 48 64 128 256; do
     icon="$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png"
     [ -f "$icon" ] || xsession_fail "no ${size}px icon"

@@ -61,7 +61,7 @@ search_path=$(readelf -d "$program" | grep -E 'R(UN)?PATH')
 [ -z "$search_path" ] || xsession_fail "the packaged $program carries a search path: $search_path"
 echo "ok: no RUNPATH"
 
-for picture in CrestofJustice.jpg Perp.jpg Zumbrel3.jpg; do
+for picture in "${JUSTICE_PICTURES[@]}"; do
     [ -f "$prefix/share/justice-dept/$picture" ] && [ ! -L "$prefix/share/justice-dept/$picture" ] ||
         xsession_fail "no $picture in /usr/share/justice-dept"
     xsession_expect "the link to $picture" "$(readlink "$prefix/lib/justice-dept/$picture")" "../../share/justice-dept/$picture"

@@ -9,7 +9,7 @@ source "$here/xsession.sh"
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 
 folder=$(mktemp -d)
-cp "$game" "$(dirname "$game")"/{CrestofJustice.jpg,Perp.jpg,Zumbrel3.jpg} "$folder/"
+xsession_copy_game "$game" "$folder"
 convert -size 107x146 xc:white "$folder/white.jpg"
 convert -size 220x100 xc:white "$folder/wide.jpg"
 xsession_start || exit 1
@@ -48,13 +48,13 @@ case "$(xsession_choose "$screen" 2)" in
     *) xsession_fail "the first choice, with the pictures as they came, did not turn" ;;
 esac
 xsession_await_deal "$screen" "slot 2 after the deal" 2
-cp "$folder/white.jpg" "$folder/Zumbrel3.jpg"
+cp "$folder/white.jpg" "$folder/$JUSTICE_MISS_PICTURE"
 xsession_expect "a Joker after its file was replaced" "$(choose_until_white 2 50 250)" light
 end_game
 
 # A picture of another size is shown whole and gives the card its size; the card in the next
 # slot lies above it and covers what reaches that far.
-cp "$folder/wide.jpg" "$folder/Perp.jpg"
+cp "$folder/wide.jpg" "$folder/$JUSTICE_FIND_PICTURE"
 start_test
 xsession_expect "the wide Queen, past a card's right edge" "$(choose_until_white 1 130 200)" light
 xsession_expect "the wide Queen, below its own bottom edge" "$(xsession_looks "$screen" $((176 + 50)) $((176 + 120)))" dark

@@ -19,11 +19,11 @@ xsession_launch "$elsewhere/justice-dept"
 
 menu=$(xsession_wait_menu) || xsession_fail "no menu screen"
 xsession_expect "menu screen's outer corner" "$(xsession_frame_corner "$menu")" "0 0"
-xsession_expect "test screen before training" "$(xdotool search --onlyvisible --name '^Vlo Test$' | wc -l)" 0
+xsession_expect "test screen before training" "$(xdotool search --onlyvisible --name "$(xsession_title_pattern "$JUSTICE_TEST_TITLE")" | wc -l)" 0
 xsession_screenshot "$shots/1-menu.png"
 
 xsession_click "$menu" Command1
-screen=$(xsession_wait_window "Vlo Test") || xsession_fail "no test screen"
+screen=$(xsession_wait_window "$JUSTICE_TEST_TITLE") || xsession_fail "no test screen"
 xsession_expect "test screen on opening" "$(xsession_await_panel "$screen" instructions)" instructions
 xsession_expect "Restart on opening" "$(xsession_looks "$screen" 194 470)" dark
 xsession_screenshot "$shots/2-instructions.png"
@@ -139,7 +139,7 @@ xsession_screenshot "$shots/6-menu-again.png"
 
 # The same test screen comes back, with a new test.
 xsession_click "$menu" Command1
-again=$(xsession_wait_window "Vlo Test") || xsession_fail "no test screen the second time"
+again=$(xsession_wait_window "$JUSTICE_TEST_TITLE") || xsession_fail "no test screen the second time"
 xsession_expect "the test screen's window" "$again" "$screen"
 xsession_expect "test screen on coming back" "$(xsession_await_panel "$screen" instructions)" instructions
 xdotool windowactivate --sync "$menu"
@@ -148,5 +148,5 @@ xsession_wait_menu_in_front "$menu" "$screen"
 xsession_click "$menu" Exit
 xsession_wait_exit
 xsession_expect "exit status" "$XSESSION_STATUS" 0
-xsession_expect "windows left" "$(xdotool search --name '^(Vlo Test|Justice Dept\.)$' 2>/dev/null | wc -l)" 0
+xsession_expect "windows left" "$(xdotool search --name "$(xsession_titles_pattern)" 2>/dev/null | wc -l)" 0
 rm -rf "$elsewhere"

@@ -59,7 +59,7 @@ rating() {
 
 xsession_launch "$game"
 rsession_wait_heard "VLO Training push button" || rsession_fail "the menu screen was not read"
-in_order "$(rsession_heard)" "Justice Dept. frame" "VLO Training push button" ||
+in_order "$(rsession_heard)" "$JUSTICE_GAME_TITLE frame" "VLO Training push button" ||
     rsession_fail "the menu screen was read as \"$(rsession_heard)\""
 echo "ok: the menu screen is read as its title and the training button"
 press Tab "Exit push button"
@@ -69,8 +69,8 @@ instructions=("Jusice Department. VLO Test." "Your VLO abilities will now be tes
     "Locate the Perp as many times as possible." "You have 20 chances to locate the Perp."
     "The Perp might move after each attempt to" "locate him." "At the end of the test, you will be given"
     "your VLO rating.")
-press space "Vlo Test frame" "StartTest push button" "${instructions[@]}"
-screen=$(xsession_wait_window "Vlo Test") || rsession_fail "no test screen"
+press space "$JUSTICE_TEST_TITLE frame" "StartTest push button" "${instructions[@]}"
+screen=$(xsession_wait_window "$JUSTICE_TEST_TITLE") || rsession_fail "no test screen"
 # Orca's flat review reads the screen line by line, from the focus up and down.
 press KP_Up "StartTest"
 press KP_Home "your VLO rating."
@@ -131,7 +131,7 @@ press Tab "Exit push button"
 press Tab "Cards panel"
 
 # The 21st choice hands back to the menu screen, where the training button has the focus.
-press 1 "Justice Dept. frame" "VLO Training push button"
+press 1 "$JUSTICE_GAME_TITLE frame" "VLO Training push button"
 case "$heard" in
     *attempts* | *rating*) rsession_fail "the 21st choice was announced: \"$heard\"" ;;
 esac

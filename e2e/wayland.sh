@@ -12,7 +12,6 @@ mkdir -p "$shots"
 wsession_start || exit 1
 trap xsession_stop EXIT
 
-[ -n "${SCREENPROBE:-}" ] || { echo "SKIP: no SCREENPROBE to look at the screen with"; exit 77; }
 
 wsession_launch "$game"
 wsession_wait_front menu || xsession_fail "no menu screen"

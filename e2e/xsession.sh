@@ -1,5 +1,15 @@
 # Drives the real game in a virtual X server with a window manager, as a player would.
 # Source it, then: xsession_start; xsession_launch GAME; ...; xsession_stop.
+#
+# It takes two programs that e2e/tools builds for the machine that runs it: SCREENPROBE, through
+# which it looks at the screen, tells its colours and acts on it, and JUSTICE_FACTS, the game's
+# facts (its picture files' names, its windows' titles, where their controls lie), which it
+# sources from there.
+if [ ! -x "${SCREENPROBE:-}" ] || [ ! -r "${JUSTICE_FACTS:-}" ]; then
+    echo "xsession.sh: SCREENPROBE and JUSTICE_FACTS must name the probe and the facts file that e2e/tools builds (SCREENPROBE=${SCREENPROBE:-}, JUSTICE_FACTS=${JUSTICE_FACTS:-})" >&2
+    exit 1
+fi
+source "$JUSTICE_FACTS"
 
 XSESSION_GAME_PID=
 XSESSION_XVFB_PID=
@@ -114,12 +124,31 @@ xsession_launch() {
     XSESSION_GAME_PID=$!
 }
 
+# A window title as a pattern that xdotool search matches it alone with; and one for the
+# game's two windows.
+xsession_title_pattern() {
+    echo "^${1//./\\.}\$"
+}
+
+xsession_titles_pattern() {
+    echo "^(${JUSTICE_TEST_TITLE//./\\.}|${JUSTICE_GAME_TITLE//./\\.})\$"
+}
+
+# Copies the game and the picture files that lie beside it into a folder.
+xsession_copy_game() {
+    local game=$1 folder=$2 picture
+    cp "$game" "$folder/" || return 1
+    for picture in "${JUSTICE_PICTURES[@]}"; do
+        cp "$(dirname "$game")/$picture" "$folder/" || return 1
+    done
+}
+
 # Prints the id of the visible window with exactly this title, other than the one given,
 # once it is mapped.
 xsession_wait_window() {
     local title=$1 other=${2:-none}
     find_window() {
-        XSESSION_FOUND=$(xdotool search --onlyvisible --name "^${title//./\\.}\$" 2>/dev/null | grep -vx "$other" | head -n 1)
+        XSESSION_FOUND=$(xdotool search --onlyvisible --name "$(xsession_title_pattern "$title")" 2>/dev/null | grep -vx "$other" | head -n 1)
         [ -n "$XSESSION_FOUND" ]
     }
     xsession_poll find_window || { echo "no window \"$title\" appeared" >&2; return 1; }
@@ -149,7 +178,7 @@ xsession_open_test() {
     xsession_launch "$@"
     menu=$(xsession_wait_menu) || xsession_fail "no menu screen"
     xsession_click "$menu" Command1
-    screen=$(xsession_wait_window "Vlo Test") || xsession_fail "no test screen"
+    screen=$(xsession_wait_window "$JUSTICE_TEST_TITLE") || xsession_fail "no test screen"
     xsession_expect "the test screen on opening" "$(xsession_await_panel "$screen" instructions)" instructions
     if [ "$start" = yes ]; then
         xsession_click "$screen" Starttestbutton
@@ -160,8 +189,8 @@ xsession_open_test() {
 # Prints the id of the menu screen once it is mapped and drawn.
 xsession_wait_menu() {
     local window
-    window=$(xsession_wait_window "Justice Dept.") || return 1
-    [ "$(xsession_await "$window" 360,300=light)" = light ] || { echo "the menu screen was not drawn" >&2; return 1; }
+    window=$(xsession_wait_window "$JUSTICE_GAME_TITLE") || return 1
+    [ "$(xsession_await "$window" "$xsession_menu_point=light")" = light ] || { echo "the menu screen was not drawn" >&2; return 1; }
     echo "$window"
 }
 
@@ -188,33 +217,28 @@ xsession_wait_exit() {
     XSESSION_GAME_PID=
 }
 
-# The centre of a control, in pixels from the top-left corner of the window's inner area.
+# The point "X Y" that lies DX and DY pixels into a control from its top-left corner, in pixels
+# from the top-left corner of the window's inner area; without DX and DY, its centre.
+xsession_control_point() {
+    local place=${JUSTICE_CONTROLS[$1]:-} left top width height
+    [ -n "$place" ] || { echo "unknown control $1" >&2; return 1; }
+    read -r left top width height <<<"$place"
+    echo "$((left + ${2:-$((width / 2))})) $((top + ${3:-$((height / 2))}))"
+}
+
 xsession_control_centre() {
-    case "$1" in
-        Command1) echo "400 288" ;;
-        Exit) echo "400 368" ;;
-        Starttestbutton) echo "396 456" ;;
-        Restart) echo "236 480" ;;
-        Exitprog) echo "580 480" ;;
-        slot1) echo "229 249" ;;
-        slot2) echo "389 249" ;;
-        slot3) echo "549 249" ;;
-        *)
-            echo "unknown control $1" >&2
-            return 1
-            ;;
-    esac
+    xsession_control_point "$1"
 }
 
 # Where a window's inner area lies: "left top menubar", the window's top-left corner on the
-# screen and the height of the menu bar above the inner area. Only the test screen has one; its
-# inner area is 554 pixels high.
+# screen and the height of the menu bar above the inner area. Only the test screen has one.
 xsession_inner_area() {
-    xwininfo -id "$1" | awk -v title="$(xdotool getwindowname "$1")" '
+    xwininfo -id "$1" | awk -v title="$(xdotool getwindowname "$1")" -v test_title="$JUSTICE_TEST_TITLE" \
+        -v test_height="$JUSTICE_TEST_HEIGHT" '
         /Absolute upper-left X:/ { left = $4 }
         /Absolute upper-left Y:/ { top = $4 }
         /Height:/ { height = $2 }
-        END { print left, top, (title == "Vlo Test" ? height - 554 : 0) }'
+        END { print left, top, (title == test_title ? height - test_height : 0) }'
 }
 
 # Clicks a control of a window.
@@ -238,49 +262,32 @@ xsession_screenshot() {
     import -window root "$1"
 }
 
-# The colour "r g b" of a pixel of a window's inner area, from a fresh screenshot.
-xsession_colour() {
-    local window=$1 x=$2 y=$3 left top menubar
-    read -r left top menubar < <(xsession_inner_area "$window")
-    import -window root -crop "1x1+$((left + x))+$((top + menubar + y))" -depth 8 txt:- |
-        sed -n '2s/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
-}
-
 # Light, dark or one of the card faces' colours, for a pixel of a window's inner area.
 xsession_looks() {
-    if [ -n "${SCREENPROBE:-}" ]; then
-        "$SCREENPROBE" "$1" look "$2,$(($3 + $(xsession_menubar "$1")))"
-        return
-    fi
-    local r g b
-    read -r r g b < <(xsession_colour "$@")
-    xsession_classify "$r" "$g" "$b"
+    "$SCREENPROBE" "$1" look "$2,$(($3 + $(xsession_menubar "$1")))"
 }
 
-# Light, dark or one of the card faces' colours, for the colour "r g b".
+# Light, dark or one of the card faces' colours, for the colour "r g b" read elsewhere.
 xsession_classify() {
-    local r=$1 g=$2 b=$3
-    if [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -gt 200 ]; then
-        echo light
-    elif [ "$r" -gt 200 ] && [ "$g" -gt 200 ] && [ "$b" -lt 100 ]; then
-        echo yellow
-    elif [ "$r" -gt 180 ] && [ "$g" -gt 170 ] && [ "$b" -gt 150 ]; then
-        echo beige
-    elif [ "$b" -gt 70 ] && [ "$r" -lt 70 ]; then
-        echo blue
-    elif [ "$r" -lt 40 ] && [ "$g" -lt 40 ] && [ "$b" -lt 40 ]; then
-        echo dark
-    else
-        echo "other($r,$g,$b)"
-    fi
+    "$SCREENPROBE" classify "$@"
 }
 
-# Where the face of the card in a slot is looked at, "X,Y" in the window's inner area.
+# Where the face of the card in a slot is looked at, "X,Y" in the window's inner area: near its
+# top-left corner, inside the frame that every face draws.
 xsession_face_point() {
-    echo "$((176 + 160 * ($1 - 1) + 12)),190"
+    local x y
+    read -r x y < <(xsession_control_point "slot$1" 12 14)
+    echo "$x,$y"
 }
 
-xsession_panel_point=177,250
+# Where the instructions lie over the first card: the panel's colours there, the card's once it
+# is gone.
+read -r xsession_panel_x xsession_panel_y < <(xsession_control_point slot1 1 74)
+xsession_panel_point=$xsession_panel_x,$xsession_panel_y
+
+# A point of the menu screen's training button, light once the screen is drawn.
+read -r xsession_menu_x xsession_menu_y < <(xsession_control_point Command1 16 36)
+xsession_menu_point=$xsession_menu_x,$xsession_menu_y
 
 # The names of what a player sees, as the classes that show them, and back.
 xsession_face_classes() {
@@ -355,33 +362,12 @@ xsession_probe_points() {
 
 # Waits until every point "X,Y=CLASS[/CLASS...]" of a window's inner area shows one of its
 # classes, and prints what they show: where the wait runs out, what they showed last, with
-# status 1. The probe built beside the tests (SCREENPROBE) wakes on every change the X server
-# reports; without it, as for the installed package's own tests, the screen is read again and
-# again.
+# status 1. The probe wakes on every change the X server reports.
 xsession_await() {
     local window=$1 points
     shift
-    if [ -n "${SCREENPROBE:-}" ]; then
-        mapfile -t points < <(xsession_probe_points "$window" "$@")
-        "$SCREENPROBE" "$window" await "$XSESSION_WAIT" "${points[@]}"
-        return
-    fi
-    local until=$((SECONDS + XSESSION_WAIT)) spec at seen looks all
-    while :; do
-        seen=
-        all=yes
-        for spec in "$@"; do
-            at=${spec%%=*}
-            looks=$(xsession_looks "$window" "${at%,*}" "${at#*,}")
-            [[ "/${spec#*=}/" == *"/$looks/"* ]] || all=no
-            seen="${seen:+$seen }$looks"
-        done
-        echo "$seen" >"$XSESSION_DIR/seen"
-        [ "$all" = yes ] && break
-        [ "$SECONDS" -ge "$until" ] && { cat "$XSESSION_DIR/seen"; return 1; }
-        sleep 0.05
-    done
-    echo "$seen"
+    mapfile -t points < <(xsession_probe_points "$window" "$@")
+    "$SCREENPROBE" "$window" await "$XSESSION_WAIT" "${points[@]}"
 }
 
 # Waits until a slot's card shows a face ("find", "miss", "turned" or "facedown"), and prints
@@ -417,12 +403,6 @@ xsession_click_await() {
     done
     local window=$1 control=$2 x y points status=0
     shift 2
-    if [ -z "${SCREENPROBE:-}" ]; then
-        xsession_click "$window" "$control"
-        xsession_await "$window" "$@" || status=$?
-        [ -n "$shot" ] && xsession_screenshot "$shot"
-        return "$status"
-    fi
     read -r x y < <(xsession_control_centre "$control")
     mapfile -t points < <(xsession_probe_points "$window" "$@")
     "$SCREENPROBE" "$window" click "$x" $((y + $(xsession_menubar "$window"))) \
@@ -449,19 +429,12 @@ xsession_choose() {
 xsession_choose_key() {
     local window=$1 slot=$2 at
     at=$(xsession_probe_points "$window" "$(xsession_face_point "$slot")")
-    if [ -n "${SCREENPROBE:-}" ]; then
-        xsession_face_name "$("$SCREENPROBE" "$window" key "$slot" await "$XSESSION_WAIT" "$at=beige/blue")"
-    else
-        xdotool key "$slot"
-        xsession_await_face "$window" "$slot" turned
-    fi
+    xsession_face_name "$("$SCREENPROBE" "$window" key "$slot" await "$XSESSION_WAIT" "$at=beige/blue")"
 }
 
 # Waits until the game has handled everything sent to it so far, and painted what that asked
-# for: a check that something did not happen looks after this. Without the probe, as for the
-# installed package's own tests, nothing tells, and it returns at once.
+# for: a check that something did not happen looks after this.
 xsession_settle() {
-    [ -n "${SCREENPROBE:-}" ] || return 0
     "$SCREENPROBE" "$1" idle || xsession_fail "the game did not answer the probe"
 }
 
@@ -522,11 +495,11 @@ xsession_play_installed() {
     xsession_start || exit 1
     xsession_open_test "$1"
     case "$(xsession_choose "$screen" 1)" in
-        find | miss) echo "ok: the chosen card, from Perp.jpg or Zumbrel3.jpg, is turned" ;;
-        *) xsession_fail "the chosen card, from Perp.jpg or Zumbrel3.jpg, did not turn" ;;
+        find | miss) echo "ok: the chosen card, from $JUSTICE_FIND_PICTURE or $JUSTICE_MISS_PICTURE, is turned" ;;
+        *) xsession_fail "the chosen card, from $JUSTICE_FIND_PICTURE or $JUSTICE_MISS_PICTURE, did not turn" ;;
     esac
-    xsession_await_deal "$screen" "slot 1 after the deal, from CrestofJustice.jpg" 1
-    wmctrl -c "Justice Dept."
+    xsession_await_deal "$screen" "slot 1 after the deal, from $JUSTICE_FACE_DOWN_PICTURE" 1
+    wmctrl -c "$JUSTICE_GAME_TITLE"
     xsession_wait_exit
     xsession_expect "exit status" "$XSESSION_STATUS" 0
 }

@@ -22,7 +22,7 @@ CardTable::CardTable(const QPixmap &faceDown, const TestMidend *midend, QWidget 
 
 QPoint CardTable::slotCorner(int slot)
 {
-    return Twips::point(Layout::slotCorner(slot));
+    return Twips::point(Layout::Test::slotCorner(slot));
 }
 
 CardView *CardTable::cardInSlot(int slot) const

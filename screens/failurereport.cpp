@@ -1,5 +1,7 @@
 #include "screens/failurereport.h"
 
+#include "screens/titles.h"
+
 #include <QApplication>
 #include <QDebug>
 #include <QMessageBox>
@@ -20,7 +22,7 @@ void FailureReport::report(const QString &message)
         window->hide();
     // The message names a path and a reason, which may hold '<' and '&': it is shown as it is,
     // never as markup, which would have the dialog read files the path names.
-    QMessageBox box(QMessageBox::Critical, tr("Justice Dept."), message, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, tr(Titles::game), message, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
     QCoreApplication::exit(EXIT_FAILURE);

@@ -4,6 +4,7 @@
 #include "screens/menuswitch.h"
 #include "screens/pushbutton.h"
 #include "screens/testscreen.h"
+#include "screens/titles.h"
 #include "screens/twips.h"
 
 #include <QCloseEvent>
@@ -46,10 +47,10 @@ MenuScreen::MenuScreen(PictureLoader *pictures, QWidget *parent)
     , m_pictures(pictures)
 {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(tr("Justice Dept."));
+    setWindowTitle(tr(Titles::game));
 
-    Command1 = makePushButton(this, "Command1", tr("VLO Training"), Twips::rect(5160, 3960, 1695, 735));
-    Exit = makePushButton(this, "Exit", tr("Exit"), Twips::rect(5160, 5160, 1695, 735));
+    Command1 = makePushButton(this, "Command1", tr("VLO Training"), Twips::rect(Layout::Menu::Command1));
+    Exit = makePushButton(this, "Exit", tr("Exit"), Twips::rect(Layout::Menu::Exit));
     setTabOrder(Command1, Exit);
     Command1->setFocus();
     // A key pressed on the menu screen is going there, as a click is; the focus alone passing
@@ -60,7 +61,7 @@ MenuScreen::MenuScreen(PictureLoader *pictures, QWidget *parent)
     connect(Command1, &QPushButton::clicked, this, &MenuScreen::openTraining);
     connect(Exit, &QPushButton::clicked, this, &MenuScreen::exitRequested);
 
-    resize(Twips::toPixels(Layout::windowWidth), Twips::toPixels(8595));
+    resize(Layout::toPixels(Layout::windowWidth), Layout::toPixels(Layout::Menu::height));
     move(0, 0);
 }
 

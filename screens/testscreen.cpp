@@ -9,6 +9,7 @@
 #include "screens/fonts.h"
 #include "screens/layout.h"
 #include "screens/pushbutton.h"
+#include "screens/titles.h"
 #include "screens/twips.h"
 #include "rules/deal.h"
 
@@ -65,7 +66,7 @@ TestScreen::TestScreen(PictureLoader *pictures, QWidget *parent)
     , m_midend(new TestMidend(pictures, this))
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(tr("Vlo Test"));
+    setWindowTitle(tr(Titles::test));
     setWindowIcon(QIcon(QStringLiteral(":/pictures/icon.ico")));
     buildMenu();
 
@@ -76,12 +77,12 @@ TestScreen::TestScreen(PictureLoader *pictures, QWidget *parent)
 
     // Created bottom first: the labels lie beneath the cards, the instructions over them and
     // the buttons over everything.
-    Percent = makeLabel(area, "Percent", Twips::rect(3000, 360, 6975, 495), ocr, yellow);
+    Percent = makeLabel(area, "Percent", Twips::rect(Layout::Test::Percent), ocr, yellow);
     // White on the window-frame colour, which is black on every standard colour scheme.
-    Wins = makeLabel(area, "Wins", Twips::rect(3600, 5400, 4215, 2415), winsFont(), Qt::white);
+    Wins = makeLabel(area, "Wins", Twips::rect(Layout::Test::Wins), winsFont(), Qt::white);
 
     const QPixmap faceDown =
-        builtInPicture(QStringLiteral(":/pictures/cardback.jpg"), QSize(107, 146), devicePixelRatioF());
+        builtInPicture(QStringLiteral(":/pictures/cardback.jpg"), Twips::size(Layout::Test::card), devicePixelRatioF());
     m_table = new CardTable(faceDown, m_midend, area);
     // The table spans the whole area, so that a card of any size is drawn whole.
     auto *spanning = new QGridLayout(area);
@@ -92,13 +93,13 @@ TestScreen::TestScreen(PictureLoader *pictures, QWidget *parent)
     m_announcement = std::make_unique<Announcement>(area);
 
     Starttestbutton = makePushButton(area, "Starttestbutton", tr("StartTest"),
-                                     Twips::rect(4920, 6600, 2055, 495));
+                                     Twips::rect(Layout::Test::Starttestbutton));
     Starttestbutton->setFont(ocr);
     // The panel takes no focus, so a screen reader would pass it by: the button that has the
     // focus on arrival carries the instructions, and Orca reads them after its name.
     Starttestbutton->setAccessibleDescription(instructions);
-    Restart = makePushButton(area, "Restart", tr("Restart"), Twips::rect(2760, 6960, 1575, 495));
-    Exitprog = makePushButton(area, "Exitprog", tr("Exit"), Twips::rect(7920, 6960, 1575, 495));
+    Restart = makePushButton(area, "Restart", tr("Restart"), Twips::rect(Layout::Test::Restart));
+    Exitprog = makePushButton(area, "Exitprog", tr("Exit"), Twips::rect(Layout::Test::Exitprog));
     setTabOrder(Starttestbutton, Restart);
     setTabOrder(Restart, Exitprog);
 
@@ -114,7 +115,7 @@ TestScreen::TestScreen(PictureLoader *pictures, QWidget *parent)
     }
     connectMidend();
 
-    resize(Twips::toPixels(Layout::windowWidth), Twips::toPixels(8310) + menuBar()->sizeHint().height());
+    resize(Layout::toPixels(Layout::windowWidth), Layout::toPixels(Layout::Test::height) + menuBar()->sizeHint().height());
     move(0, 0);
 }
 
@@ -180,7 +181,7 @@ QString TestScreen::buildInstructions(QWidget *area)
 {
     Frame1 = new QGroupBox(tr("Frame1"), area);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setGeometry(Twips::rect(1560, 2400, 7695, 4215));
+    Frame1->setGeometry(Twips::rect(Layout::Test::Frame1));
 
     struct Line
     {
@@ -203,7 +204,8 @@ QString TestScreen::buildInstructions(QWidget *area)
     // Each line lies over the one above by a pixel; created top first, each covers that overlap.
     QStringList text;
     for (const Line &line : lines) {
-        QLabel *label = makeLabel(Frame1, line.name, Twips::rect(0, line.top, 7695, line.height), ocr, yellow);
+        const QRect geometry = Twips::rect(0, line.top, Layout::Test::Frame1.width, line.height);
+        QLabel *label = makeLabel(Frame1, line.name, geometry, ocr, yellow);
         label->setText(tr(line.text));
         text << label->text();
     }

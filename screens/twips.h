@@ -1,31 +1,32 @@
 #pragma once
 
+#include "screens/layout.h"
+
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
-// Layouts are given in twips, 1/1440 inch, at 15 twips to the pixel.
+// The layout's places, given in twips, as the widgets take them: in pixels.
 namespace Twips {
 
-constexpr int perPixel = 15;
-
-constexpr int toPixels(int twips)
+constexpr QPoint point(const Layout::Point &twips)
 {
-    return twips / perPixel;
+    return {Layout::toPixels(twips.left), Layout::toPixels(twips.top)};
 }
 
-constexpr QPoint point(const QPoint &twips)
+constexpr QSize size(const Layout::Size &twips)
 {
-    return {toPixels(twips.x()), toPixels(twips.y())};
-}
-
-constexpr QPoint point(int left, int top)
-{
-    return point(QPoint(left, top));
+    return {Layout::toPixels(twips.width), Layout::toPixels(twips.height)};
 }
 
 constexpr QRect rect(int left, int top, int width, int height)
 {
-    return {toPixels(left), toPixels(top), toPixels(width), toPixels(height)};
+    return {Layout::toPixels(left), Layout::toPixels(top), Layout::toPixels(width), Layout::toPixels(height)};
+}
+
+constexpr QRect rect(const Layout::Rect &twips)
+{
+    return rect(twips.left, twips.top, twips.width, twips.height);
 }
 
 }

@@ -99,25 +99,25 @@ stop_reading() {
 }
 
 xsession_launch bash "$here/wine.sh" "$game"
-menu=$(winesession_wait_window "Justice Dept.") || xsession_fail "no menu screen"
-winesession_expect "the menu screen, drawn" light xsession_looks "$menu" 360 300
-walk "Justice Dept."
-expect_window_alone "Justice Dept." "$listed"
+menu=$(winesession_wait_window "$JUSTICE_GAME_TITLE") || xsession_fail "no menu screen"
+winesession_expect "the menu screen, drawn" light xsession_looks "$menu" "$xsession_menu_x" "$xsession_menu_y"
+walk "$JUSTICE_GAME_TITLE"
+expect_window_alone "$JUSTICE_GAME_TITLE" "$listed"
 xsession_settle "$menu"
 
 # Every control of the game, while the client reads the screen it is on.
-reading "Justice Dept." &
+reading "$JUSTICE_GAME_TITLE" &
 reader=$!
 await_read
 xsession_click "$menu" Command1
-screen=$(winesession_wait_window "Vlo Test") || xsession_fail "no test screen after the training button"
+screen=$(winesession_wait_window "$JUSTICE_TEST_TITLE") || xsession_fail "no test screen after the training button"
 winesession_expect "the test screen on opening" instructions xsession_panel "$screen"
 echo "ok: the training button is taken while the client reads the menu screen"
-stop_reading "Justice Dept."
+stop_reading "$JUSTICE_GAME_TITLE"
 
-walk "Vlo Test"
-expect_window_alone "Vlo Test" "$listed"
-reading "Vlo Test" &
+walk "$JUSTICE_TEST_TITLE"
+expect_window_alone "$JUSTICE_TEST_TITLE" "$listed"
+reading "$JUSTICE_TEST_TITLE" &
 reader=$!
 await_read
 winesession_poll winesession_is_active "$screen" || xsession_fail "the test screen is not active"
@@ -136,7 +136,7 @@ case "$face" in
 esac
 winesession_expect "slot 2 after the deal" facedown xsession_card_face "$screen" 2
 await_read
-stop_reading "Vlo Test"
+stop_reading "$JUSTICE_TEST_TITLE"
 
 # After the reads, the game answers the window manager at once and takes the menu's Exit.
 xsession_settle "$screen"

@@ -70,9 +70,9 @@ winesession_wait_exit() {
 # shows its instructions; sets $menu and $screen to the two windows.
 winesession_open_test() {
     xsession_launch "$@"
-    menu=$(winesession_wait_window "Justice Dept.") || xsession_fail "no menu screen"
+    menu=$(winesession_wait_window "$JUSTICE_GAME_TITLE") || xsession_fail "no menu screen"
     xsession_click "$menu" Command1
-    screen=$(winesession_wait_window "Vlo Test") || xsession_fail "no test screen"
+    screen=$(winesession_wait_window "$JUSTICE_TEST_TITLE") || xsession_fail "no test screen"
     winesession_expect "test screen on opening" instructions xsession_panel "$screen"
 }
 
@@ -100,8 +100,8 @@ winesession_play_turn_and_exit() {
     winesession_expect "after StartTest" cards xsession_panel "$screen"
     winesession_choose_slot1 || xsession_fail "the card in slot 1 does not turn"
     [ -n "$shots" ] && xsession_screenshot "$shots/2-choice.png"
-    echo "ok: the chosen card shows Perp.jpg or Zumbrel3.jpg"
-    winesession_expect "slot 1 after the deal, from CrestofJustice.jpg" facedown xsession_card_face "$screen" 1
+    echo "ok: the chosen card shows $JUSTICE_FIND_PICTURE or $JUSTICE_MISS_PICTURE"
+    winesession_expect "slot 1 after the deal, from $JUSTICE_FACE_DOWN_PICTURE" facedown xsession_card_face "$screen" 1
     xdotool windowactivate --sync "$menu"
     winesession_poll winesession_is_active "$menu" || xsession_fail "the menu screen does not come to the front"
     xsession_click "$menu" Exit

@@ -20,9 +20,9 @@ trap 'rm -rf "$folder"' EXIT
 (cd "$folder" && cmake -E tar xf "$zip") || xsession_fail "cannot unpack $zip"
 game=$(basename "$zip" -windows-x64.zip)
 xsession_expect "files in the zip" "$(cd "$folder" && find . -type f | sort | tr '\n' ' ')" \
-    "$(printf "./$game/%s " CrestofJustice.jpg LICENSE.txt Perp.jpg README.txt Zumbrel3.jpg \
+    "$(printf "./$game/%s\n" "${JUSTICE_PICTURES[@]}" LICENSE.txt README.txt \
         justice-dept.exe licences/{Apache-2.0,GFDL-1.3,GPL-2,GPL-3,LGPL-2.1,LGPL-2,LGPL-3}.txt \
-        licences/{Liberation-Sans-font,MinGW-w64,OCR-A-font,Qt-GPL-3.0,Qt-LGPL-3.0,Qt,Source}.txt)"
+        licences/{Liberation-Sans-font,MinGW-w64,OCR-A-font,Qt-GPL-3.0,Qt-LGPL-3.0,Qt,Source}.txt | sort | tr '\n' ' ')"
 # The licences are the texts themselves: nothing points into a folder Windows lacks.
 pointers=$(grep -rl '/usr/share/common-licenses' "$folder/$game" | tr '\n' ' ')
 xsession_expect "licences that point into a Debian folder" "${pointers:-none}" none

@@ -3,6 +3,9 @@
 // extension, and reads the pixels then.
 //
 // Usage: screenprobe WINDOW STEP...
+//        screenprobe classify R G B
+//   The second form needs no display: it prints the class of a colour read elsewhere (a
+//   compositor's screenshot), so that every script tells colours apart the same way.
 //   WINDOW is the game's window: points are given in its pixels, and read from the screen as a
 //   player sees them, whatever lies above the window; with SCREENPROBE_LOOK=window in the
 //   environment, from the window's own pixels, as the game drew them, for a compositing window
@@ -105,10 +108,9 @@ Point point(const std::string &text)
     return {values[0], values[1]};
 }
 
-// The same classes as the scripts' own names for what a player sees.
-std::string classify(unsigned long pixel)
+// The classes by which the scripts name what a player sees.
+std::string classify(unsigned r, unsigned g, unsigned b)
 {
-    const unsigned r = (pixel >> 16) & 0xff, g = (pixel >> 8) & 0xff, b = pixel & 0xff;
     if (r > 200 && g > 200 && b > 200)
         return "light";
     if (r > 200 && g > 200 && b < 100)
@@ -122,6 +124,20 @@ std::string classify(unsigned long pixel)
     std::ostringstream other;
     other << "other(" << r << ',' << g << ',' << b << ')';
     return other.str();
+}
+
+std::string classify(unsigned long pixel)
+{
+    return classify((pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff);
+}
+
+unsigned channel(const char *text)
+{
+    char *end = nullptr;
+    const unsigned long value = std::strtoul(text, &end, 10);
+    if (*text == '\0' || *end != '\0' || value > 255)
+        usage("not a colour channel from 0 to 255: ", text);
+    return static_cast<unsigned>(value);
 }
 
 // A window that is gone or off the screen makes a request fail; the probe reads on, and says
@@ -446,8 +462,12 @@ std::string describe(const std::vector<Rect> &rects)
 
 int main(int argc, char *argv[])
 {
+    if (argc == 5 && std::string(argv[1]) == "classify") {
+        std::printf("%s\n", classify(channel(argv[2]), channel(argv[3]), channel(argv[4])).c_str());
+        return 0;
+    }
     if (argc < 3)
-        usage("usage: screenprobe WINDOW STEP...");
+        usage("usage: screenprobe WINDOW STEP... | screenprobe classify R G B");
     Probe probe(static_cast<Window>(std::strtoul(argv[1], nullptr, 0)));
     std::vector<std::string> args(argv + 2, argv + argc);
     std::size_t next = 0;
