@@ -15,12 +15,6 @@ source "$here/winesession.sh"
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 command -v wine >/dev/null || { echo "SKIP: no Wine"; exit 77; }
 
-xsession_launch() {
-    XSESSION_LOG="$XSESSION_DIR/game.log"
-    env -u QT_QPA_PLATFORM "$@" >"$XSESSION_LOG" 2>&1 &
-    XSESSION_GAME_PID=$!
-}
-
 xsession_start || exit 1
 scratch=$(mktemp -d)
 trap 'xsession_stop; winesession_stop; rm -rf "$scratch"' EXIT

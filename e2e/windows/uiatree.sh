@@ -16,13 +16,6 @@ source "$here/winesession.sh"
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 command -v wine >/dev/null || { echo "SKIP: no Wine"; exit 77; }
 
-# The program takes Qt's platform for Windows, which draws through Wine's own X client.
-xsession_launch() {
-    XSESSION_LOG="$XSESSION_DIR/game.log"
-    env -u QT_QPA_PLATFORM "$@" >"$XSESSION_LOG" 2>&1 &
-    XSESSION_GAME_PID=$!
-}
-
 xsession_start || exit 1
 trap 'xsession_stop; winesession_stop' EXIT
 winesession_start || xsession_fail "no Wine prefix"

@@ -13,12 +13,6 @@ source "$here/winesession.sh"
 command -v Xvfb >/dev/null || { echo "SKIP: no Xvfb"; exit 77; }
 command -v wine >/dev/null || { echo "SKIP: no Wine"; exit 77; }
 
-# The program takes Qt's platform for Windows, which draws through Wine's own X client.
-xsession_launch() {
-    XSESSION_LOG="$XSESSION_DIR/game.log"
-    env -u QT_QPA_PLATFORM "$@" >"$XSESSION_LOG" 2>&1 &
-    XSESSION_GAME_PID=$!
-}
 # Wine on a busy machine takes its time; the waits here take as long as winesession's.
 export XSESSION_WAIT=90
 

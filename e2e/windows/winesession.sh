@@ -6,6 +6,14 @@
 # Wine on a busy machine can take many seconds to start a program, map or draw a window, or
 # end, so the waits here poll for what they wait for for up to a minute and a half.
 
+# The program takes Qt's platform for Windows, which draws through Wine's own X client, in place
+# of xsession.sh's, which asks Qt for its X platform.
+xsession_launch() {
+    XSESSION_LOG="$XSESSION_DIR/game.log"
+    env -u QT_QPA_PLATFORM "$@" >"$XSESSION_LOG" 2>&1 &
+    XSESSION_GAME_PID=$!
+}
+
 winesession_start() {
     local shared
     shared=$(bash "$(dirname "${BASH_SOURCE[0]}")/wine.sh" --prefix) || return 1
