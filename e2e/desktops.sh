@@ -101,14 +101,20 @@ desktop_top_windows() {
 # Plays the window switcher, Alt+Tab, once, and waits until it has brought the window given.
 # Alt is let go of once the switcher shows it has the keys, as a player lets go of it on
 # seeing the switcher's list or the window come forward: a release that comes before the
-# window manager holds the keyboard never reaches it, and leaves some switchers open.
+# window manager holds the keyboard never reaches it, and leaves some switchers open. A press
+# that no switcher took at all (seen once in many runs on a busy machine, under Wine) is made
+# again, as a player would, up to three times in all, each given a third of the wait.
 desktop_switch_to() {
-    local window=$1 before
-    before=$(desktop_top_windows)
+    local window=$1 before try
     desktop_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$window" ]; }
     desktop_switcher_shown() { desktop_active || [ -n "$(comm -13 <(echo "$before") <(desktop_top_windows))" ]; }
-    xdotool keydown alt key Tab
-    xsession_poll desktop_switcher_shown
-    xdotool keyup alt
-    xsession_poll desktop_active || xsession_fail "the window switcher did not bring window $window"
+    for try in 1 2 3; do
+        before=$(desktop_top_windows)
+        xdotool keydown alt key Tab
+        XSESSION_WAIT=$((XSESSION_WAIT / 3)) xsession_poll desktop_switcher_shown
+        xdotool keyup alt
+        XSESSION_WAIT=$((XSESSION_WAIT / 3)) xsession_poll desktop_active && return 0
+        echo "the window switcher brought no window on press $try of Alt+Tab"
+    done
+    xsession_fail "the window switcher did not bring window $window in three presses of Alt+Tab"
 }
