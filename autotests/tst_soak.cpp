@@ -33,6 +33,7 @@ public:
     void reseed() override
     {
         ++dealt;
+        dealing = true;
         m_draws.reseed();
     }
 
@@ -44,6 +45,8 @@ public:
     }
 
     int dealt = 0;
+    // From the first draw of a deal until its cards are dealt or placed.
+    bool dealing = false;
     std::function<void()> onDraw;
 
 private:
@@ -220,6 +223,12 @@ void TestSoak::keepsItsStateWholeUnderRandomEvents()
         if (clickDuringDeal(m_random)) {
             const QPoint point = m_targets[target(m_random)];
             QMetaObject::invokeMethod(this, [this, point] {
+                // The first placing of the cards draws without yielding, so its click comes
+                // after it, when any event loop runs next: an ordinary click then.
+                if (!m_draws->dealing) {
+                    clickAt(point);
+                    return;
+                }
                 ++m_clicksDuringDeals;
                 const int turnsBefore = m_screen->midend()->record().Turns;
                 clickAt(point);
@@ -227,6 +236,10 @@ void TestSoak::keepsItsStateWholeUnderRandomEvents()
             }, Qt::QueuedConnection);
         }
     };
+
+    const auto dealOver = [this] { m_draws->dealing = false; };
+    connect(m_screen->midend(), &TestMidend::cardsPlaced, this, dealOver);
+    connect(m_screen->midend(), &TestMidend::cardsDealt, this, dealOver);
 
     for (int step = 0; step < steps; ++step) {
         const bool wasShown = m_screen->isVisible();
