@@ -88,7 +88,7 @@ first)
     for start in $(seq 1 "$starts"); do
         xsession_open_test "$game"
         mapfile -t points < <(row_points)
-        read -r x y < <(xsession_control_centre slot1)
+        read -r x y < <(xsession_control_point slot1)
         faces=$("$SCREENPROBE" "$screen" click "$x" $((y + $(xsession_menubar "$screen"))) \
             await "$XSESSION_WAIT" "${points[0]}=beige/blue" look "${points[@]}") ||
             xsession_fail "start $start: slot 1 did not turn"
@@ -115,7 +115,7 @@ flood-click | flood-key)
     round=0
     replayed=0
     xsession_open_test "$game"
-    read -r x y < <(xsession_control_centre slot1)
+    read -r x y < <(xsession_control_point slot1)
     menubar=$(xsession_menubar "$screen")
     mapfile -t points < <(row_points)
     # The result and the rating, below the row.
@@ -163,7 +163,7 @@ damage)
     tracer=()
     command -v strace >/dev/null && tracer=(strace -f -qq -e trace=openat -o "$XSESSION_DIR/opened")
     xsession_open_test "${tracer[@]}" "$game"
-    read -r x y < <(xsession_control_centre slot2)
+    read -r x y < <(xsession_control_point slot2)
     menubar=$(xsession_menubar "$screen")
     face=$(xsession_probe_points "$screen" "$(xsession_face_point 2)")
     # The row of cards: slots 1 to 3, 107 x 146 pixels each, 160 pixels apart. A deal that

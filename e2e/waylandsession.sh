@@ -135,7 +135,7 @@ wsession_await_face() {
 # what it turned to.
 wsession_choose() {
     local x y at
-    read -r x y < <(xsession_control_centre "slot$1")
+    read -r x y < <(xsession_control_point "slot$1")
     at=$(xsession_face_point "$1")
     xsession_face_name "$("$SCREENPROBE" "$WSESSION_OUTPUT" click $(wsession_probe_point "$x" "$y" | tr , ' ') \
         await "$XSESSION_WAIT" "$(wsession_probe_point "${at%,*}" "${at#*,}")=beige/blue")"
@@ -166,7 +166,7 @@ wsession_click_until() {
 # Clicks a control of the window in front.
 wsession_click() {
     local x y left top
-    read -r x y < <(xsession_control_centre "$1")
+    read -r x y < <(xsession_control_point "$1")
     read -r left top <<<"$WSESSION_ORIGIN"
     xdotool mousemove $((left + x)) $((top + y)) click 1
 }

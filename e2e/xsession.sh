@@ -226,10 +226,6 @@ xsession_control_point() {
     echo "$((left + ${2:-$((width / 2))})) $((top + ${3:-$((height / 2))}))"
 }
 
-xsession_control_centre() {
-    xsession_control_point "$1"
-}
-
 # Where a window's inner area lies: "left top menubar", the window's top-left corner on the
 # screen and the height of the menu bar above the inner area. Only the test screen has one.
 xsession_inner_area() {
@@ -244,7 +240,7 @@ xsession_inner_area() {
 # Clicks a control of a window.
 xsession_click() {
     local window=$1 control=$2 x y menubar
-    read -r x y < <(xsession_control_centre "$control")
+    read -r x y < <(xsession_control_point "$control")
     read -r _ _ menubar < <(xsession_inner_area "$window")
     xdotool mousemove --window "$window" "$x" $((y + menubar)) click 1
 }
@@ -403,7 +399,7 @@ xsession_click_await() {
     done
     local window=$1 control=$2 x y points status=0
     shift 2
-    read -r x y < <(xsession_control_centre "$control")
+    read -r x y < <(xsession_control_point "$control")
     mapfile -t points < <(xsession_probe_points "$window" "$@")
     "$SCREENPROBE" "$window" click "$x" $((y + $(xsession_menubar "$window"))) \
         await "$XSESSION_WAIT" "${hidden[@]}" "${points[@]}" ${shot:+shot "$shot.ppm"} || status=$?
